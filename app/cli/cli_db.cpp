@@ -1,0 +1,35 @@
+// navero db check|print FILE
+#include <cstdio>
+
+#include "app/cli/cli.h"
+#include "foundation/db.h"
+#include "foundation/filedata.h"
+
+namespace navero_cli {
+namespace {
+
+int run_db(const args_t& args) {
+  if (args.size() != 2 || (args[0] != "check" && args[0] != "print")) return usage_error("db");
+  const std::string& path = args[1];
+  qo::db_t root("navero");
+  if (!root.load_file(path, 1)) {
+    error("cannot read database %s", path.c_str());
+    return exit_failed;
+  }
+  if (args[0] == "print") {
+    std::string text = root.to_text();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  } else {
+    std::printf("%s: ok\n", path.c_str());
+  }
+  return exit_ok;
+}
+
+const bool registered = register_command(
+    {"db",
+     "navero db check FILE              # exit 1 when it cannot be read\n"
+     "navero db print FILE              # load into a root named \"navero\", write it to standard output\n",
+     run_db});
+
+}  // namespace
+}  // namespace navero_cli

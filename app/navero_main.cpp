@@ -1,0 +1,43 @@
+// navero: the command-line tool on the editor's core.
+#include <cstdio>
+#include <cstring>
+
+#include "app/cli/cli.h"
+#include "foundation/system.h"
+
+namespace {
+
+void print_help(std::FILE* f) {
+  std::fputs(
+      "navero - command-line tool of Navero Editor\n"
+      "\n"
+      "usage:\n"
+      "navero help                      # this text (also --help)\n",
+      f);
+  for (const auto& c : navero_cli::commands()) std::fputs(c.usage, f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qo::init_program_path(argv[0]);
+  if (argc < 2) {
+    print_help(stderr);
+    return navero_cli::exit_usage;
+  }
+  const char* word = argv[1];
+  if (!std::strcmp(word, "help") || !std::strcmp(word, "--help") || !std::strcmp(word, "-h")) {
+    print_help(stdout);
+    return navero_cli::exit_ok;
+  }
+  navero_cli::args_t args(argv + 2, argv + argc);
+  for (const auto& c : navero_cli::commands()) {
+    if (!std::strcmp(c.name, word)) {
+      int status = c.run(args);
+      std::fflush(stdout);
+      return status;
+    }
+  }
+  navero_cli::error("unknown command \"%s\" (try: navero help)", word);
+  return navero_cli::exit_usage;
+}

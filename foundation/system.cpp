@@ -1,0 +1,284 @@
+// System services on Linux: folders from XDG, console and log channels, clock, bits, CRC-32.
+#include "foundation/system.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace qo {
+
+namespace {
+
+struct program_path_t {
+  bool set = false;
+  std::string folder;
+  std::string file;
+};
+
+program_path_t& program_path() {
+  static program_path_t p;
+  return p;
+}
+
+std::string env_or(const char* name, const std::string& fallback) {
+  const char* v = std::getenv(name);
+  if (v && *v == '/') return v;  // XDG paths must be absolute to count
+  return fallback;
+}
+
+std::string home_folder() {
+  const char* h = std::getenv("HOME");
+  if (h && *h) return h;
+  return "/tmp";
+}
+
+std::string with_slash(std::string s) {
+  if (s.empty() || s.back() != '/') s += '/';
+  return s;
+}
+
+bool is_folder(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool writable_folder(const std::string& path) {
+  make_folders(path);
+  return is_folder(path) && ::access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+output_capture_t*& capture_head(output_capture_t::channel_t ch) {
+  static output_capture_t* heads[2] = {nullptr, nullptr};
+  return heads[ch == output_capture_t::channel_t::console ? 0 : 1];
+}
+
+}  // namespace
+
+void init_program_path(const char* argv0) {
+  auto& p = program_path();
+  std::string path;
+  std::vector<char> buf(4096);
+  for (;;) {
+    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+    if (n < 0) break;
+    if (std::size_t(n) < buf.size()) {
+      path.assign(buf.data(), std::size_t(n));
+      break;
+    }
+    buf.resize(buf.size() * 2);
+  }
+  if (path.empty() && argv0) {
+    char* real = ::realpath(argv0, nullptr);
+    if (real) {
+      path = real;
+      std::free(real);
+    }
+  }
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    p.folder = "./";
+    p.file = path;
+  } else {
+    p.folder = path.substr(0, slash + 1);
+    p.file = path.substr(slash + 1);
+  }
+  p.set = true;
+}
+
+const std::string& program_folder() {
+  if (!program_path().set) init_program_path();
+  return program_path().folder;
+}
+
+const std::string& program_file() {
+  if (!program_path().set) init_program_path();
+  return program_path().file;
+}
+
+bool system_folder(std::string& out, int kind) {
+  std::string home = home_folder();
+  std::string folder;
+  switch (kind) {
+    case 0:
+      folder = with_slash(env_or("XDG_DATA_HOME", home + "/.local/share"));
+      break;
+    case 1: {
+      // A machine-wide folder when we may write it, else the user's cache.
+      std::string shared = "/var/cache/";
+      if (writable_folder(shared)) {
+        folder = shared;
+      } else {
+        folder = with_slash(env_or("XDG_CACHE_HOME", home + "/.cache"));
+      }
+      break;
+    }
+    case 2:
+      folder = with_slash(home);
+      break;
+    default:
+      return false;
+  }
+  make_folders(folder);
+  if (!is_folder(folder)) return false;
+  out = folder;
+  return true;
+}
+
+bool data_folder(std::string& out) {
+  std::string folder;
+  if (!system_folder(folder, 1)) return false;
+  for (const char* part : {"qo", "navero"}) {
+    folder += part;
+    folder += '/';
+    create_folder(folder);
+  }
+  if (!is_folder(folder)) return false;
+  out = folder;
+  return true;
+}
+
+void make_folders(const std::string& path) {
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    if (path[i] == '/' || path[i] == '\\') create_folder(path.substr(0, i));
+  }
+}
+
+void create_folder(const std::string& path) {
+  if (!path.empty()) ::mkdir(path.c_str(), 0777);
+}
+
+output_capture_t::output_capture_t(channel_t channel) : channel_(channel) {
+  previous_ = capture_head(channel);
+  capture_head(channel) = this;
+}
+
+output_capture_t::~output_capture_t() { capture_head(channel_) = previous_; }
+
+void write_channel(output_capture_t::channel_t channel, std::string_view text) {
+  if (output_capture_t* c = capture_head(channel)) {
+    c->text_.append(text);
+    return;
+  }
+  std::FILE* f = channel == output_capture_t::channel_t::console ? stdout : stderr;
+  std::fwrite(text.data(), 1, text.size(), f);
+  if (channel == output_capture_t::channel_t::log) std::fflush(f);
+}
+
+namespace {
+std::string vformat(const char* format, va_list args) {
+  char small[1024];
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(small, sizeof small, format, copy);
+  va_end(copy);
+  if (n < 0) return {};
+  if (std::size_t(n) < sizeof small) return std::string(small, std::size_t(n));
+  std::string big(std::size_t(n) + 1, '\0');
+  std::vsnprintf(big.data(), big.size(), format, args);
+  big.resize(std::size_t(n));
+  return big;
+}
+}  // namespace
+
+void vprint(const char* format, va_list args) {
+  write_channel(output_capture_t::channel_t::console, vformat(format, args));
+}
+
+void print(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  vprint(format, args);
+  va_end(args);
+}
+
+void print_text(std::string_view text) { write_channel(output_capture_t::channel_t::console, text); }
+
+void log(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = vformat(format, args);
+  va_end(args);
+  // The debug channel takes at most one buffer of 64 KiB per message.
+  if (text.size() > 0xFFFF) text.resize(0xFFFF);
+  write_channel(output_capture_t::channel_t::log, text);
+}
+
+std::int64_t now_us() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void timer_start(interval_timer_t& timer, std::int64_t interval_us) {
+  timer.start = now_us();
+  timer.interval = interval_us;
+  timer.elapsed = 0;
+}
+
+bool timer_due(interval_timer_t& timer) {
+  timer.elapsed = now_us() - timer.start;
+  if (timer.elapsed >= timer.interval) {
+    timer.start += timer.interval;
+    return true;
+  }
+  return false;
+}
+
+std::uint32_t read_bits(const std::uint8_t* bytes, int first, int last) {
+  std::uint32_t v = 0;
+  for (int bit = last; bit >= first; --bit) {
+    v = (v << 1) | ((bytes[bit >> 3] >> (bit & 7)) & 1u);
+  }
+  return v;
+}
+
+namespace {
+// Slicing-by-8 tables of the reflected polynomial 0xEDB88320.
+struct crc_tables_t {
+  std::array<std::array<std::uint32_t, 256>, 8> t{};
+  constexpr crc_tables_t() {
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      std::uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[0][i] = c;
+    }
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      for (int s = 1; s < 8; ++s) t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFF];
+    }
+  }
+};
+constexpr crc_tables_t crc_tables;
+}  // namespace
+
+std::uint32_t crc32_update(std::uint32_t crc, const void* bytes, std::size_t length) {
+  const auto& t = crc_tables.t;
+  const auto* p = static_cast<const std::uint8_t*>(bytes);
+  std::uint32_t c = ~crc;
+  while (length >= 8) {
+    std::uint32_t lo = c ^ (std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                            std::uint32_t(p[3]) << 24);
+    std::uint32_t hi = std::uint32_t(p[4]) | std::uint32_t(p[5]) << 8 | std::uint32_t(p[6]) << 16 |
+                       std::uint32_t(p[7]) << 24;
+    c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
+        t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
+    p += 8;
+    length -= 8;
+  }
+  while (length--) c = t[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
+  return ~c;
+}
+
+std::uint32_t crc32(const void* bytes, long length) {
+  if (!bytes) return 0;
+  std::size_t n = length < 0 ? std::strlen(static_cast<const char*>(bytes)) : std::size_t(length);
+  return crc32_update(0, bytes, n);
+}
+
+}  // namespace qo

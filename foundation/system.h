@@ -1,0 +1,72 @@
+// System services: program and data folders, console and debug output, clock, bit helpers.
+#pragma once
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace qo {
+
+// Records the running executable's path (from /proc/self/exe, else argv0).
+void init_program_path(const char* argv0 = nullptr);
+// The program folder, ending with "/".
+const std::string& program_folder();
+// The program file name without its folder.
+const std::string& program_file();
+
+// Folder kinds: 0 user data, 1 machine-wide data (falls back to the user's
+// cache folder when it cannot be written), 2 home. Created when missing;
+// ends with "/". False when no such folder can be had.
+bool system_folder(std::string& out, int kind);
+// The image-cache folder: system_folder(1) + "qo/navero/", created.
+bool data_folder(std::string& out);
+// Creates every folder named by a prefix of path ending at "/" or "\\".
+void make_folders(const std::string& path);
+void create_folder(const std::string& path);
+
+// Console output (standard output) and the debug log (standard error).
+void print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void vprint(const char* format, va_list args);
+void print_text(std::string_view text);
+void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Redirects console or log output while alive (nests; innermost wins).
+class output_capture_t {
+ public:
+  enum class channel_t { console, log };
+  explicit output_capture_t(channel_t channel = channel_t::console);
+  ~output_capture_t();
+  output_capture_t(const output_capture_t&) = delete;
+  output_capture_t& operator=(const output_capture_t&) = delete;
+  const std::string& text() const { return text_; }
+  void clear() { text_.clear(); }
+
+ private:
+  channel_t channel_;
+  output_capture_t* previous_;
+  std::string text_;
+  friend void write_channel(channel_t, std::string_view);
+};
+void write_channel(output_capture_t::channel_t channel, std::string_view text);
+
+// Monotonic clock in microseconds.
+std::int64_t now_us();
+
+struct interval_timer_t {
+  std::int64_t start = 0;
+  std::int64_t interval = 0;
+  std::int64_t elapsed = 0;
+};
+void timer_start(interval_timer_t& timer, std::int64_t interval_us);
+bool timer_due(interval_timer_t& timer);
+
+// Bits first..last (inclusive; bit 0 is the low bit of byte 0), first bit lowest.
+std::uint32_t read_bits(const std::uint8_t* bytes, int first, int last);
+
+// Standard reflected CRC-32. A negative length reads up to the zero byte.
+std::uint32_t crc32(const void* bytes, long length);
+std::uint32_t crc32_update(std::uint32_t crc, const void* bytes, std::size_t length);
+
+}  // namespace qo
