@@ -172,9 +172,9 @@ void add_records(std::vector<std::uint8_t>& image, rng_t& rng) {
   }
   for (int i = 0; i < 95; ++i) {
     auto stat = [&] { return rng.next(4) ? std::uint8_t(rng.next(100)) : std::uint8_t(0); };
-    std::uint8_t type = std::uint8_t(rng.next(12) ? rng.next(5) : 5 + rng.next(3));
-    put_equipment(image, i, stat(), stat(), stat(), std::uint16_t(rng.next(0x10000)),
-                  std::uint8_t(type | (rng.byte() & 0xF8)));
+    int type = int(rng.next(12) ? rng.next(5) : 5 + rng.next(3));
+    put_equipment(image, i, stat(), stat(), stat(),
+                  equipment_flags(type, int(rng.next(32)), rng.byte()));
   }
   for (bool arms : {false, true}) {
     std::uint8_t start = 0;
@@ -285,13 +285,12 @@ void put_item(std::vector<std::uint8_t>& image, int i, std::int8_t index_code, s
 }
 
 void put_equipment(std::vector<std::uint8_t>& image, int i, std::uint8_t attack, std::uint8_t defence,
-                   std::uint8_t resistance, std::uint16_t flags, std::uint8_t type_byte) {
+                   std::uint8_t resistance, std::uint16_t flags) {
   std::size_t at = equipment_at + 5 * std::size_t(i);
   put_u8(image, at, attack);
   put_u8(image, at + 1, defence);
   put_u8(image, at + 2, resistance);
   put_u16(image, at + 3, flags);
-  put_u8(image, at + 4, type_byte);
 }
 
 void put_shop_list(std::vector<std::uint8_t>& image, bool arms, int list, std::uint8_t start,

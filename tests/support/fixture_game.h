@@ -46,8 +46,13 @@ struct monster_rec_t {
 void put_monster(std::vector<std::uint8_t>& image, int i, const monster_rec_t& m);
 void put_item(std::vector<std::uint8_t>& image, int i, std::int8_t index_code, std::string_view name,
               std::uint16_t value, std::uint16_t flags);
+// The flag word's high byte is the record's byte 4: bits 8-10 are the equipment type,
+// bits 11-14 the classes that may use it.
 void put_equipment(std::vector<std::uint8_t>& image, int i, std::uint8_t attack, std::uint8_t defence,
-                   std::uint8_t resistance, std::uint16_t flags, std::uint8_t type_byte);
+                   std::uint8_t resistance, std::uint16_t flags);
+constexpr std::uint16_t equipment_flags(int type, int classes, int low = 0) {
+  return std::uint16_t((classes << 11) | ((type & 7) << 8) | (low & 0xFF));
+}
 // Shop list headers (start, count) with their entries.
 void put_shop_list(std::vector<std::uint8_t>& image, bool arms, int list, std::uint8_t start,
                    const std::vector<std::uint8_t>& items);
