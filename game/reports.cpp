@@ -38,8 +38,8 @@ void report_segment_index(image_t image) {
   qo::print("\t#  name     offset  snes bytes unk (padding?)\n");
   segment_t s;
   for (int i = 0; read_segment(image, i, s); ++i) {
-    // A bank and address below 0x8000 give a negative offset, shown as 32 bits.
-    auto offset = std::uint32_t(std::int32_t(s.bank) * 0x8000 + std::int32_t(s.address) - 0x8000);
+    // 32-bit arithmetic: an address below 0x8000 or a large bank wraps, and shows as 32 bits.
+    std::uint32_t offset = std::uint32_t(s.bank) * 0x8000u + s.address - 0x8000u;
     std::string text = format("%-8s %5x %2x%4x %5i %4x", s.name.c_str(), offset, unsigned(s.bank),
                               unsigned(s.address), int(s.bytes), unsigned(s.unk));
     qo::print("\t%2i %s\n", i, text.c_str());

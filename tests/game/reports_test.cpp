@@ -18,6 +18,7 @@ std::vector<std::uint8_t> small_rom() {
   fixture::put_segment(rom, 0, "ABCDEFGHIJ", 3, 0x8000, 1234, 0xBEEF);
   fixture::put_segment(rom, 1, "ab", 0x1F, 0xFFFF, 0, 0);
   fixture::put_segment(rom, 2, "neg", 0, 0x7000, 5, 1);
+  fixture::put_segment(rom, 3, "big", 0xFFFF, 0xFF04, 65535, 0xFFFF);
   fixture::put_province_name(rom, 0, "Owari");
   fixture::put_province_name(rom, 29, "Satsuma");
   std::vector<std::string> places;
@@ -94,8 +95,9 @@ TEST(reports, table_reports_line_by_line) {
         {2, "\t 0 ABCDEFGH 18000  38000  1234 beef"},
         {3, "\t 1 ab       fffff 1fffff     0    0"},
         {4, "\t 2 neg      fffff000  07000     5    1"},
-        {5, ""}},
-       6},
+        {5, "\t 3 big      7fffff04 ffffff04 65535 ffff"},
+        {6, ""}},
+       7},
       {1, nullptr, {{0, "provinces:"}, {1, "\t 0 Owari"}, {2, "\t 1 "}, {30, "\t29 Satsuma"}, {31, ""}}, 32},
       {2, nullptr,
        {{0, "locations:"}, {1, "\t 0 Owari"}, {30, "\t29 Satsuma"}, {31, "\t30 place30"}, {48, "\t47 place47"},
