@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   std::vector<std::uint8_t> image(data + 2, data + size);  // exact size, so overreads are caught
-  qo::disasm_options_t options{data[0] & 1, (data[0] & 2) != 0, (data[0] & 4) != 0, (data[0] & 8) != 0};
+  qo::disasm_options_t options{(data[0] & 1) != 0, (data[0] & 2) != 0, (data[0] & 4) != 0, (data[0] & 8) != 0};
   qo::name_map_t func{{0x8010, "f"}}, names{{0x12, "dp"}, {0x7E1234, "%s%n"}}, labels{{0x8020, "l"}};
   qo::cpu_decoder_t cpu(options, func, names, labels, image);
   cpu.p.unpack(data[1]);
