@@ -1,31 +1,17 @@
 // navero disasm ROM DIR [--db FILE]
-#include <cmath>
-#include <vector>
-
 #include "app/cli/cli.h"
 #include "disasm/disassembly_run.h"
-#include "foundation/db.h"
-#include "foundation/filedata.h"
 #include "foundation/system.h"
+#include "game/data.h"
 
 namespace navero_cli {
 namespace {
 
-// The header-less 1 MiB image of a ROM file, or empty when the file is not the game's.
-std::vector<std::uint8_t> load_image(const std::string& path) {
-  qo::filedata_t file;
-  if (!qo::file_load(file, path) || file.size == 0) return {};
-  std::size_t size = file.size;
-  std::size_t power = std::size_t(1) << std::size_t(std::floor(std::log2(double(size))));
-  std::size_t skip = size - power == 512 ? 512 : 0;
-  std::vector<std::uint8_t> image(0x100000, 0);
-  std::size_t count = std::min(size - skip, image.size());
-  std::copy(file.data() + skip, file.data() + skip + count, image.begin());
-  if ((1024u << (image[0x7FD7] % 32)) != 0x100000) return {};
-  std::string title(reinterpret_cast<const char*>(&image[0x7FC0]), 0x40);
-  title.resize(title.find('\0') == std::string::npos ? title.size() : title.find('\0'));
-  if (title.find("NAVERO") == std::string::npos) return {};
-  return image;
+// "dir/name" -> {"dir/", "name"}; a bare name has an empty folder.
+std::pair<std::string, std::string> split_path(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {"", path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
 int run_disasm(const args_t& args) {
@@ -35,24 +21,23 @@ int run_disasm(const args_t& args) {
     error("%s", problem.c_str());
     return usage_error("disasm");
   }
-  if (options.positional.size() != 2) return usage_error("disasm");
-  const std::string& rom_path = options.positional[0];
+  if (options.positional.size() != 2 || options.positional[1].empty()) return usage_error("disasm");
   std::string folder = options.positional[1];
-  if (folder.empty()) return usage_error("disasm");
   if (folder.back() != '/') folder += '/';
 
-  std::vector<std::uint8_t> image = load_image(rom_path);
-  if (image.empty()) {
-    qo::print("%s is not a compatible ROM!\n", rom_path.c_str());
-    error("cannot disassemble %s", rom_path.c_str());
+  navero_edit::data_t data;
+  if (const std::string* db = options.get("db")) {
+    auto [db_folder, db_file] = split_path(*db);
+    data.db_path = db_folder;
+    data.db_file = db_file;
+  }
+  auto [rom_folder, rom_file] = split_path(options.positional[0]);
+  if (!data.load_rom(rom_folder, rom_file)) {
+    error("cannot disassemble %s", options.positional[0].c_str());
     return exit_failed;
   }
-  std::string db_location = qo::program_folder() + "disasm_map/navero.db.txt";
-  if (const std::string* db = options.get("db")) db_location = *db;
-
   qo::make_folders(folder);
-  qo::db_t db("navero");
-  qo::run_disassembly(image, db, db_location, folder);
+  qo::run_disassembly(data, folder);
   return exit_ok;
 }
 

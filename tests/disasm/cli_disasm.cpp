@@ -38,7 +38,8 @@ TEST(cli_disasm, default_database_names_hardware_registers) {
   std::string rom = write_rom(folder, fixture::with_copier_header(fixture::build_rom(3)));
   auto r = fixture::run_navero({"disasm", rom, folder + "out"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.rfind("loading disassembler configuration\npopulating maps\n", 0), 0u);
+  // The ROM load prints its own lines first.
+  EXPECT_NE(r.out.find("loading disassembler configuration\npopulating maps\n"), std::string::npos);
   EXPECT_NE(r.out.find("disassembly complete.\n\n"), std::string::npos);
   std::string copy = fixture::read_file(folder + "out/navero.db.txt");
   EXPECT_NE(copy.find("2100 = INIDISP;"), std::string::npos);

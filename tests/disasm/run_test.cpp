@@ -180,3 +180,29 @@ TEST(run, seeded_fixture_uses_the_database) {
 }
 
 }  // namespace
+
+#include "game/data.h"
+
+namespace {
+
+TEST(run, data_owner_run_uses_its_database_location) {
+  std::string folder = fixture::temp_folder("run-data");
+  navero_edit::data_t data;
+  qo::output_capture_t console;
+  qo::run_disassembly(data, folder + "none/");  // no ROM: nothing happens
+  EXPECT_EQ(console.text(), "");
+  EXPECT_FALSE(file_exists(folder + "none/sysops.txt"));
+
+  auto rom = fixture::build_rom(2);
+  fixture::write_file(folder + "game.sfc", rom);
+  const std::string db = "navero{bios{comments{008000=\"from the owner's database\";}}}";
+  fixture::write_file(folder + "owner.db.txt", {reinterpret_cast<const std::uint8_t*>(db.data()), db.size()});
+  ASSERT_TRUE(data.load_rom(folder, "game.sfc"));
+  data.db_path = folder;
+  data.db_file = "owner.db.txt";
+  qo::run_disassembly(data, folder + "out/");
+  EXPECT_EQ(fixture::read_file(folder + "out/disasm/bios.code0.reset.asm").rfind("; from the owner's database\n", 0), 0u);
+  EXPECT_NE(data.db.find("navero"), nullptr);  // the database keeps what the run loaded
+}
+
+}  // namespace
