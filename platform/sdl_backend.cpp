@@ -188,8 +188,11 @@ class sdl_backend_t final : public backend_t {
     if (w.native) SDL_SetWindowTitle(w.native->window, w.title.c_str());
   }
 
+  // An X11 pointer grab while merely hovering would lock other programs out, so the
+  // grab is held only while a button is down; leaving the window ends hovering instead.
   void capture(bool on) override {
-    if (video_) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+    capture_wanted_ = on;
+    update_grab();
   }
 
   void clip_cursor(window_t* w, bool on) override {
@@ -321,6 +324,16 @@ class sdl_backend_t final : public backend_t {
     s.alt = (mod & KMOD_ALT) != 0;
   }
 
+  void update_grab() {
+    if (!video_) return;
+    const layer_state_t& st = state();
+    bool grab = capture_wanted_ && (st.left || st.middle || st.right);
+    if (grab != grabbed_) {
+      grabbed_ = grab;
+      SDL_CaptureMouse(grab ? SDL_TRUE : SDL_FALSE);
+    }
+  }
+
   void set_buttons(Uint32 mask) {
     layer_state_t& s = state();
     s.left = (mask & SDL_BUTTON_LMASK) != 0;
@@ -344,6 +357,11 @@ class sdl_backend_t final : public backend_t {
             redraw(*w);
             dispatch_paint(*w, {});
             break;
+          case SDL_WINDOWEVENT_LEAVE: {
+            const layer_state_t& st = state();
+            if (!st.left && !st.middle && !st.right) dispatch_mouse(*w, event_mouse_move, -1, -1);
+            break;
+          }
           case SDL_WINDOWEVENT_FOCUS_GAINED: dispatch_activate(*w, true); break;
           case SDL_WINDOWEVENT_FOCUS_LOST: dispatch_activate(*w, false); break;
           case SDL_WINDOWEVENT_MOVED:
@@ -375,7 +393,9 @@ class sdl_backend_t final : public backend_t {
         (b == button_left ? st.left : b == button_middle ? st.middle : st.right) = down;
         set_modifiers(Uint16(SDL_GetModState()));
         int event = event_left_down + 3 * b + (down ? (e.button.clicks % 2 == 0 ? 2 : 0) : 1);
+        update_grab();
         dispatch_mouse(*w, event, floor_div(e.button.x, s), floor_div(e.button.y, s));
+        update_grab();
         break;
       }
       case SDL_MOUSEWHEEL: {
@@ -404,6 +424,7 @@ class sdl_backend_t final : public backend_t {
   static int floor_div(int v, int d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
 
   bool video_ = false;
+  bool capture_wanted_ = false, grabbed_ = false;
   std::unordered_map<Uint32, window_t*> by_id_;
 };
 
