@@ -236,7 +236,7 @@ void painter_t::fill_alpha_rounded(const rect_t<int>& r, const radii_t& radii, i
 
 // --- picture copies --------------------------------------------------------------------
 
-void painter_t::blit(const image_view_t& img, int x, int y, const rect_t<int>& src_rect, copy_flags_t flags) {
+void painter_t::blit_part(const image_view_t& img, int x, int y, const rect_t<int>& src_rect, copy_flags_t flags) {
   if (!img.valid()) return;
   rect_t<int> s = src_rect.intersect({0, 0, img.width, img.height});
   if (s.empty()) return;

@@ -83,9 +83,9 @@ class painter_t {
   void fill_alpha_rounded(const rect_t<int>& r, const radii_t& radii, int a);
 
   // Copies the part src_rect of the picture with its top-left at (x, y).
-  void blit(const image_view_t& img, int x, int y, const rect_t<int>& src_rect, copy_flags_t flags = {});
+  void blit_part(const image_view_t& img, int x, int y, const rect_t<int>& src_rect, copy_flags_t flags = {});
   void blit(const image_view_t& img, int x, int y, copy_flags_t flags = {}) {
-    blit(img, x, y, {0, 0, img.width, img.height}, flags);
+    blit_part(img, x, y, {0, 0, img.width, img.height}, flags);
   }
   // Scales src_rect of the picture onto dst (nearest neighbour).
   void blit_scaled(const image_view_t& img, const rect_t<int>& src_rect, const rect_t<int>& dst, copy_flags_t flags = {});

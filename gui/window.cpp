@@ -143,6 +143,12 @@ void window_t::build_registry() {
   set_sinks(true);
   register_children(&root_);
   registry_built_ = true;
+  // What was hidden can no longer be hot or hovered.
+  if (hot && !hot->registered) release_hot_element();
+  if (hover && !hover->registered) {
+    set_hover(nullptr);
+    if (!capture_needed()) capture(false);
+  }
   if (cache) {
     cache->registry[0] = registry[0];
     cache->registry[1] = registry[1];
