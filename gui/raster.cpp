@@ -193,32 +193,28 @@ void painter_t::gradient(const rect_t<int>& r, const std::array<std::uint32_t, 4
 void painter_t::gradient_rounded(const rect_t<int>& r, const radii_t& radii,
                                  const std::array<std::uint32_t, 4>& corners) {
   if (r.empty()) return;
-  // Exact bilinear weights in integers, so the corners come out as given.
-  const std::int64_t w1 = std::max(1, r.width() - 1), h1 = std::max(1, r.height() - 1);
-  const std::int64_t total = w1 * h1;
+  const double w1 = std::max(1, r.width() - 1), h1 = std::max(1, r.height() - 1);
   int top = std::max(r.top, clip_.top), bottom = std::min(r.bottom, clip_.bottom);
   for (int y = top; y < bottom; ++y) {
-    std::int64_t j = y - r.top;
-    // Left and right edge values of every channel, scaled by h1.
-    std::int64_t left[4], right[4];
+    double j = y - r.top;
+    // Each channel's value at the left edge and its step across the row.
+    double left[4], step[4];
     for (int ch = 0; ch < 4; ++ch) {
       int shift = ch * 8;
-      std::int64_t tl = corners[0] >> shift & 0xFF, tr = corners[1] >> shift & 0xFF;
-      std::int64_t bl = corners[2] >> shift & 0xFF, br = corners[3] >> shift & 0xFF;
-      left[ch] = tl * (h1 - j) + bl * j;
-      right[ch] = tr * (h1 - j) + br * j;
+      double tl = corners[0] >> shift & 0xFF, tr = corners[1] >> shift & 0xFF;
+      double bl = corners[2] >> shift & 0xFF, br = corners[3] >> shift & 0xFF;
+      left[ch] = (tl * (h1 - j) + bl * j) / h1;
+      double right = (tr * (h1 - j) + br * j) / h1;
+      step[ch] = (right - left[ch]) / w1;
     }
     int x0, x1;
     rounded_span(r, radii, y, x0, x1);
     span(
         y, x0, x1,
         [&](int x) {
-          std::int64_t i = x - r.left;
+          double i = x - r.left;
           std::uint32_t out = 0;
-          for (int ch = 0; ch < 4; ++ch) {
-            std::int64_t v = left[ch] * (w1 - i) + right[ch] * i;
-            out |= std::uint32_t((v + total / 2) / total) << (ch * 8);
-          }
+          for (int ch = 0; ch < 4; ++ch) out |= std::uint32_t(left[ch] + step[ch] * i + 0.5) << (ch * 8);
           return out;
         },
         false);
