@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "graphics/bitmap.h"
 #include "platform/rect.h"
 
 namespace qo::gui {
@@ -13,6 +14,11 @@ struct surface_t {
   std::uint32_t* pixels = nullptr;
   int width = 0, height = 0, pitch = 0;
   std::uint32_t& at(int x, int y) const { return pixels[std::ptrdiff_t(y) * pitch + x]; }
+  // The pixels of a 32-bit bitmap (an empty surface for any other).
+  static surface_t of(bitmap_t& b) {
+    if (b.bytes_per_pixel != 4 || !b.pixels) return {};
+    return {reinterpret_cast<std::uint32_t*>(b.pixels), b.width, b.height, b.width};
+  }
 };
 
 // A picture to copy: 1 byte per pixel looked up in the palette, or 4 bytes per pixel
@@ -23,14 +29,15 @@ struct image_view_t {
   const std::uint32_t* palette = nullptr;
   int palette_count = 0;
 
+  image_view_t() = default;
+  image_view_t(const std::uint8_t* p, int w, int h, int bpp, const std::uint32_t* pal, int count)
+      : pixels(p), width(w), height(h), bytes_per_pixel(bpp), palette(pal), palette_count(count) {}
+  image_view_t(const bitmap_t& b)  // NOLINT: a bitmap is drawn wherever a picture is
+      : image_view_t(b.pixels, b.width, b.height, b.bytes_per_pixel,
+                     b.palette.data(), int(b.palette.size())) {}
+
   bool valid() const { return pixels && width > 0 && height > 0 && (bytes_per_pixel == 1 || bytes_per_pixel == 4); }
   std::uint32_t colour(int x, int y) const;
-  // Anything shaped like a bitmap record: pixels, width, height, bytes per pixel, palette.
-  template <typename B>
-  static image_view_t of(const B& b) {
-    return {reinterpret_cast<const std::uint8_t*>(b.pixels.data()), b.width, b.height, b.bytes_per_pixel,
-            b.palette.data(), int(b.palette.size())};
-  }
 };
 
 // How drawn pixels combine with the surface.

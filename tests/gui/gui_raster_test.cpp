@@ -271,3 +271,26 @@ TEST(Raster, CopySurfaceCopiesOnlyTheRectangle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Raster, BitmapRecordsDrawAndReceive) {
+  qo::bitmap_t indexed;
+  ASSERT_TRUE(indexed.size(2, 1, 1));
+  indexed.pixels[0] = 0;
+  indexed.pixels[1] = 1;
+  std::vector<std::uint32_t> colours(16, 0xFFFFFFFF);
+  colours[0] = 0x00000000;
+  colours[1] = 0xFF00FF00;
+  indexed.set_palette16(colours.data());
+  qo::bitmap_t target;
+  ASSERT_TRUE(target.size(3, 1, 4));
+  qo::gui::painter_t p(qo::gui::surface_t::of(target));
+  p.fill({0, 0, 3, 1}, 0xFF0000FF);
+  p.blit(indexed, 1, 0, {true});
+  EXPECT_EQ(target.row32(0)[0], 0xFF0000FFu);
+  EXPECT_EQ(target.row32(0)[1], 0xFF0000FFu);  // entry 0 is see-through
+  EXPECT_EQ(target.row32(0)[2], 0xFF00FF00u);
+}
+
+}  // namespace
