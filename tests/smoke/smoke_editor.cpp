@@ -171,6 +171,10 @@ TEST(EditorSmoke, WindowShowsAFrameAndClosesWithStatusZero) {
   ASSERT_FALSE(display.empty()) << "Xvfb did not start";
   ::setenv("DISPLAY", display.c_str(), 1);
 
+  // Under the sanitizers the system's X, GL and D-Bus libraries report leaks of their own
+  // at exit; our code's leaks are checked by the headless tests.
+  std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+  ::setenv("ASAN_OPTIONS", (asan.empty() ? "detect_leaks=0" : asan + ":detect_leaks=0").c_str(), 1);
   child_t editor;
   editor.pid = spawn({fixture::bin_path("navero-editor")});
   ASSERT_GT(editor.pid, 0);
