@@ -257,7 +257,7 @@ bool edit_text_t::key_down(gui_context_t&, int key) {
       break;
     case platform::key_escape:
       sequence_mode = true;
-      sequence = "\\";
+      sequence.assign(1, '\\');
       display_override = &sequence;
       break;
     case platform::key_end: caret = length; break;
