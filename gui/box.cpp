@@ -43,6 +43,22 @@ void box_t::apply_modes(painter_t& p) const {
   }
 }
 
+// Alpha 0 outside the rounded shape (only the corners are visited).
+void box_t::clear_corners(painter_t& p, const radii_t& r) const {
+  const int band = std::max({r[0], r[1], r[2], r[3]});
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    if (y >= rect.top + band && y < rect.bottom - band) continue;
+    int x0 = 0, x1 = 0;
+    painter_t::rounded_span(rect, r, y, x0, x1);
+    if (x1 <= x0) {
+      p.fill_alpha({rect.left, y, rect.right, y + 1}, 0);
+      continue;
+    }
+    if (x0 > rect.left) p.fill_alpha({rect.left, y, x0, y + 1}, 0);
+    if (x1 < rect.right) p.fill_alpha({x1, y, rect.right, y + 1}, 0);
+  }
+}
+
 void box_t::fill_body(painter_t& p, const radii_t&, bool) const {
   switch (fill_style) {
     case 1: p.fill(rect, pack(colour)); break;
@@ -65,8 +81,8 @@ void box_t::draw(gui_context_t& ctx) {
       // it covers only the rounded shape and the corners stay transparent.
       p.mode = {};
       p.mode.alpha_only = true;
-      p.fill_alpha(rect, 0);
       p.fill_alpha_rounded(rect, r, int(pack_channel(colour.a)));
+      clear_corners(p, r);
       if (fill_style != 0) {
         p.mode = {};
         p.mode.by_dest_alpha = true;

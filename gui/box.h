@@ -42,6 +42,7 @@ class box_t : public element_t {
 
  private:
   void apply_modes(painter_t& p) const;
+  void clear_corners(painter_t& p, const radii_t& r) const;
   void fill_body(painter_t& p, const radii_t& r, bool rounded_alpha) const;
 };
 
