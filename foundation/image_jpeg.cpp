@@ -96,6 +96,7 @@ struct huffman_t {
     for (int len = 1; len <= 16; ++len) {
       offset[len] = k - code;
       for (int i = 0; i < counts[len - 1]; ++i, ++k, ++code) {
+        if (code >= (1 << len)) return false;  // more codes than the length allows
         if (len <= fast_bits) {
           int shift = fast_bits - len;
           for (int s = 0; s < (1 << shift); ++s)
@@ -103,7 +104,6 @@ struct huffman_t {
         }
       }
       max_code[len] = counts[len - 1] ? code - 1 : -1;
-      if (code > (1 << len)) return false;
       code <<= 1;
     }
     max_code[17] = 0x7FFFFFFF;
