@@ -4,9 +4,9 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <ctime>
 
 #include "foundation/image_codec.h"
-#include "foundation/system.h"
 #include "tests/support/fixture_images.h"
 
 namespace {
@@ -33,18 +33,25 @@ bytes_t turbo_jpeg(int subsampling, int quality) {
   return jpeg;
 }
 
-double ours_seconds(const bytes_t& jpeg) {
-  qo::bitmap_t b;
-  std::int64_t t0 = qo::now_us();
-  benchmark::DoNotOptimize(qo::decode_jpeg(jpeg, b));
-  return double(qo::now_us() - t0);
+// This thread's processor time in microseconds: steady on a shared, busy machine.
+double cpu_us() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
-double turbo_seconds(tjhandle h, const bytes_t& jpeg, bytes_t& out) {
-  std::int64_t t0 = qo::now_us();
+double ours_us(const bytes_t& jpeg) {
+  qo::bitmap_t b;
+  const double t0 = cpu_us();
+  benchmark::DoNotOptimize(qo::decode_jpeg(jpeg, b));
+  return cpu_us() - t0;
+}
+
+double turbo_us(tjhandle h, const bytes_t& jpeg, bytes_t& out) {
+  const double t0 = cpu_us();
   benchmark::DoNotOptimize(tjDecompress2(h, jpeg.data(), jpeg.size(), out.data(), pic_width, 0, pic_height,
                                          TJPF_BGRA, 0));
-  return double(qo::now_us() - t0);
+  return cpu_us() - t0;
 }
 
 void BM_jpeg_decode_ours(benchmark::State& state) {
@@ -67,7 +74,7 @@ void BM_jpeg_decode_libjpeg_turbo(benchmark::State& state) {
 }
 BENCHMARK(BM_jpeg_decode_libjpeg_turbo)->Arg(TJSAMP_420)->Arg(TJSAMP_444)->Unit(benchmark::kMillisecond);
 
-// Our time over libjpeg-turbo's, best of 15 interleaved runs each (goal: at most 3).
+// Our processor time over libjpeg-turbo's, best of 15 interleaved runs each (goal: at most 3).
 void BM_jpeg_ratio_to_libjpeg_turbo(benchmark::State& state) {
   const bytes_t jpeg = turbo_jpeg(int(state.range(0)), 85);
   tjhandle h = tjInitDecompress();
@@ -76,8 +83,8 @@ void BM_jpeg_ratio_to_libjpeg_turbo(benchmark::State& state) {
   for (auto _ : state) {
     double ours = 1e18, theirs = 1e18;
     for (int k = 0; k < 15; ++k) {
-      ours = std::min(ours, ours_seconds(jpeg));
-      theirs = std::min(theirs, turbo_seconds(h, jpeg, out));
+      ours = std::min(ours, ours_us(jpeg));
+      theirs = std::min(theirs, turbo_us(h, jpeg, out));
     }
     ratio = ours / std::max(theirs, 1.0);
   }
