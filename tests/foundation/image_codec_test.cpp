@@ -38,6 +38,11 @@ TEST(image_codec, bmp_damage_gives_its_code) {
   }
   {
     bytes_t b = good4;
+    put32(b, 14, 12);
+    cases.push_back({"12-byte header", b, qo::bmp_code::unsupported});
+  }
+  {
+    bytes_t b = good4;
     b[30] = 2;  // RLE4
     cases.push_back({"run-length", b, qo::bmp_code::unsupported});
   }
