@@ -1,0 +1,57 @@
+// The data owner's construction, destruction and slot selection.
+#include "game/data.h"
+
+#include <cstdlib>
+
+#include "foundation/system.h"
+
+namespace navero_edit {
+
+data_t::data_t() { construct({}); }
+
+data_t::data_t(const initial_files_t& files) { construct(files); }
+
+void data_t::construct(const initial_files_t& files) {
+  rom_path = files.rom_path;
+  rom_file = files.rom_file;
+  sram_path = files.sram_path;
+  sram_file = files.sram_file;
+  db.name = "navero";
+  db_file = "navero.db.txt";
+  if (db_path.empty()) db_path = qo::program_folder() + "disasm_map/";
+  if (!rom_path.empty() && !rom_file.empty()) {
+    // load_rom stores the strings again on success; keep copies for the call.
+    std::string folder = rom_path, file = rom_file;
+    load_rom(folder, file);
+  }
+  if (!sram_path.empty() && !sram_file.empty()) {
+    qo::filedata_t file;
+    std::string path = sram_path + sram_file;
+    qo::file_load(file, path);
+    take_sram_data(std::move(file), path);
+  }
+  if (!item_options_built) build_item_options({});
+}
+
+data_t::~data_t() {
+  // The image goes first; the members then go in reverse order of declaration.
+  release_rom();
+}
+
+void data_t::release_rom() {
+  std::free(rom);
+  rom = nullptr;
+}
+
+std::uint8_t* data_t::current_slot() {
+  switch (slot) {
+    case 0: return sram;
+    case 1: return sram ? sram + slot_bytes : nullptr;
+    case 2: return init_save.data();
+    default: return nullptr;
+  }
+}
+
+const std::uint8_t* data_t::current_slot() const { return const_cast<data_t*>(this)->current_slot(); }
+
+}  // namespace navero_edit

@@ -1,0 +1,95 @@
+// The data owner: ROM file and image, SRAM file, initial save block, slot, catalogue, item list, database.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "foundation/db.h"
+#include "foundation/filedata.h"
+
+namespace navero_edit {
+
+// The picture catalogue; its type belongs to the graphics code.
+struct bitmaps_t;
+
+constexpr std::size_t slot_bytes = 4096;
+constexpr std::size_t sram_min_bytes = 2 * slot_bytes;  // two save slots
+constexpr std::int32_t image_bytes = 0x100000;          // the valid part of the ROM image
+
+using image_t = std::span<const std::uint8_t>;
+
+// Files named when the owner is constructed, loaded by the construction.
+struct initial_files_t {
+  std::string rom_path, rom_file;
+  std::string sram_path, sram_file;
+};
+
+struct data_t {
+  std::string rom_path;   // folder with its trailing separator
+  std::string rom_file;
+  std::string sram_path;
+  std::string sram_file;
+  std::string db_path;
+  std::string db_file;
+  qo::filedata_t sram_file_data;
+  std::uint8_t* sram = nullptr;  // the bytes of sram_file_data, or null
+  std::array<std::uint8_t, slot_bytes> init_save{};
+  std::int32_t slot = 0;  // 0 "Save 1", 1 "Save 2", 2 "Init"
+  qo::filedata_t rom_file_data;
+  std::uint8_t* rom = nullptr;  // own buffer, 1 MiB aligned; null when no ROM
+  std::int32_t rom_size = 0;
+  bool rom_valid = false;
+  std::string item_options;
+  bool item_options_built = false;
+  // Built once by the graphics code (see game/bitmap_catalogue_hook.h); shared_ptr
+  // so this header needs only the declaration of the type.
+  std::shared_ptr<bitmaps_t> catalogue;
+  qo::db_t db;
+  bool changed = true;
+
+  data_t();
+  explicit data_t(const initial_files_t& files);
+  ~data_t();
+  data_t(const data_t&) = delete;
+  data_t& operator=(const data_t&) = delete;
+
+  // Loads folder + file as the game's ROM; true when a valid image is loaded afterwards.
+  // A null text does nothing.
+  bool load_rom(const char* folder, const char* file);
+  bool load_rom(const std::string& folder, const std::string& file) {
+    return load_rom(folder.c_str(), file.c_str());
+  }
+  // The load after the file was read: cuts the header, validates, builds once.
+  bool load_rom_data(qo::filedata_t&& file, const std::string& folder, const std::string& name);
+
+  // Loads folder + file as the SRAM file; true when an image is loaded afterwards.
+  bool load_sram(const char* folder, const char* file);
+  bool load_sram(const std::string& folder, const std::string& file) {
+    return load_sram(folder.c_str(), file.c_str());
+  }
+  // Takes file bytes as the SRAM image; refuses (and drops any image) when too short.
+  bool take_sram_data(qo::filedata_t&& file, const std::string& path);
+  // Recomputes both slot checksums and writes the whole file; true when written.
+  bool save_sram(const char* folder, const char* file);
+  bool save_sram(const std::string& folder, const std::string& file) {
+    return save_sram(folder.c_str(), file.c_str());
+  }
+
+  // The 4096 bytes of the selected slot, or null.
+  std::uint8_t* current_slot();
+  const std::uint8_t* current_slot() const;
+  bool rom_loaded() const { return rom != nullptr && rom_size >= 1 && rom_valid; }
+  // The valid 1 MiB image, or an empty span without a ROM.
+  image_t image() const { return rom_loaded() ? image_t(rom, std::size_t(rom_size)) : image_t(); }
+
+  // Fills item_options from the image, or its empty form without one.
+  void build_item_options(image_t image);
+
+ private:
+  void construct(const initial_files_t& files);
+  void release_rom();
+};
+
+}  // namespace navero_edit

@@ -1,0 +1,83 @@
+// Loading the ROM file: copier header, image buffer, validation, one-time builds.
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/system.h"
+#include "game/bitmap_catalogue_hook.h"
+#include "game/data.h"
+#include "game/rom_image.h"
+
+namespace navero_edit {
+
+namespace {
+
+constexpr std::size_t copier_header_bytes = 512;
+
+// A copier header is there exactly when the size is a power of two plus 512.
+bool has_copier_header(std::size_t size) { return size - std::bit_floor(size) == copier_header_bytes; }
+
+bool valid_image(image_t image) {
+  unsigned code = image_u8(image, 0x7FD7);
+  if ((std::uint64_t(1024) << (code % 32)) != std::uint64_t(image_bytes)) return false;
+  // The title only has to contain the name somewhere before its zero byte.
+  return image_string(image, 0x7FC0).find("NAVERO") != std::string::npos;
+}
+
+}  // namespace
+
+bool data_t::load_rom(const char* folder, const char* file) {
+  if (!folder || !file) return rom != nullptr;
+  rom_valid = false;
+  qo::filedata_t data;
+  qo::file_load(data, std::string(folder) + file);  // a missing file stays empty
+  return load_rom_data(std::move(data), folder, file);
+}
+
+bool data_t::load_rom_data(qo::filedata_t&& file, const std::string& folder, const std::string& name) {
+  rom_valid = false;
+  rom_file_data = std::move(file);
+  std::size_t size = rom_file_data.size;
+  bool header = has_copier_header(size);
+  std::size_t buffer_size = (size | 0xFFFFF) + 1;
+  auto* image = static_cast<std::uint8_t*>(std::aligned_alloc(0x100000, buffer_size));
+  if (!image) std::abort();
+  std::size_t copied = header ? size - copier_header_bytes : size;
+  if (copied) std::memcpy(image, rom_file_data.data() + (header ? copier_header_bytes : 0), copied);
+  // Cleared rather than left as it comes, so a short file validates the same every time.
+  std::memset(image + copied, 0, buffer_size - copied);
+  release_rom();
+  rom = image;
+
+  if (valid_image(image_t(rom, std::size_t(image_bytes)))) {
+    rom_size = image_bytes;
+    rom_valid = true;
+    rom_path = folder;
+    rom_file = name;
+    std::memcpy(init_save.data(), rom + init_save_offset, slot_bytes);
+    bool built_catalogue = false;
+    if (bitmap_catalogue_count(*this) == 0) {
+      qo::print("loading bitmaps...\n");
+      build_bitmap_catalogue(*this);
+      built_catalogue = true;
+    }
+    if (!item_options_built) {
+      qo::print("building lists...\n");
+      qo::print("\titem list\n");
+      build_item_options(this->image());
+      item_options_built = true;
+      qo::print("\n");
+    } else if (built_catalogue) {
+      qo::print("\n");
+    }
+  } else {
+    qo::print("%s is not a compatible ROM!\n", rom_file_data.name.c_str());
+    release_rom();
+    rom_size = 0;
+    qo::file_unload(rom_file_data);
+  }
+  changed = true;
+  return rom != nullptr;
+}
+
+}  // namespace navero_edit
