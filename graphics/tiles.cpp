@@ -31,6 +31,11 @@ static_assert(std::endian::native == std::endian::little, "rows are built as lit
 
 // Pixels of row y as eight bytes in memory order. One plane shows a set bit as 0x80.
 inline std::uint64_t tile_row(const std::uint8_t* bytes, int planes, int y) {
+  const std::uint8_t* r = bytes + 2 * y;
+  if (planes == 4) {  // the catalogue's format
+    return spread.row[r[0]] | spread.row[r[1]] << 1 | spread.row[r[16]] << 2 | spread.row[r[17]] << 3;
+  }
+  if (planes == 2) return spread.row[r[0]] | spread.row[r[1]] << 1;
   if (planes == 1) return spread.row[bytes[y]] << 7;
   std::uint64_t v = 0;
   for (int q = 0; q < planes; ++q) v |= spread.row[bytes[plane_byte(planes, q, y)]] << q;
