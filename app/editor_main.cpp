@@ -1,38 +1,121 @@
 // navero-editor: the editor window.
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "foundation/system.h"
+#include "gui/window.h"
+#include "platform/window.h"
+
+namespace {
+
+struct options_t {
+  std::string rom, sram;  // files to preload
+  int scale = 0;          // 0: chosen from the screen size
+};
+
+constexpr int client_width = 700, client_height = 440;
+
+bool parse_scale(const char* text, int& out) {
+  char* end = nullptr;
+  long v = std::strtol(text, &end, 10);
+  if (!*text || *end || v < 1 || v > 16) return false;
+  out = int(v);
+  return true;
+}
+
+// 0 on success, 2 after a usage message.
+int parse(int argc, char** argv, options_t& o) {
+  int files = 0;
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (std::strcmp(a, "--scale") == 0 && i + 1 < argc) {
+      if (!parse_scale(argv[++i], o.scale)) return 2;
+    } else if (std::strncmp(a, "--scale=", 8) == 0) {
+      if (!parse_scale(a + 8, o.scale)) return 2;
+    } else if (a[0] == '-' && a[1]) {
+      return 2;
+    } else if (files == 0) {
+      o.rom = a;
+      ++files;
+    } else if (files == 1) {
+      o.sram = a;
+      ++files;
+    } else {
+      return 2;
+    }
+  }
+  return 0;
+}
+
+// The largest integer scale at which the window takes at most three quarters of the screen.
+int default_scale() {
+  qo::rect_t<int> screen = qo::platform::physical_screen_size();
+  int s = 1;
+  while (4 * client_width * (s + 1) <= 3 * screen.width() && 4 * client_height * (s + 1) <= 3 * screen.height()) ++s;
+  return s;
+}
+
+// The window's backdrop until the editor's own layout takes its place.
+class backdrop_t : public qo::gui::element_t {
+ public:
+  explicit backdrop_t(const qo::rect_t<int>& r) : element_t(r) {
+    type_name = "box";
+    transparent = false;
+    colour = qo::gui::from_hls(0.5833333f, 0.2f, 0.2f, 1.0f);
+  }
+  void draw(qo::gui::gui_context_t& ctx) override { ctx.painter->fill(rect, qo::gui::pack(colour)); }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   qo::init_program_path(argv[0]);
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "navero-editor: %s\n", SDL_GetError());
+  options_t options;
+  if (parse(argc, argv, options) != 0) {
+    std::fprintf(stderr, "usage: navero-editor [ROM [SRAM]] [--scale N]   (N from 1 to 16)\n");
+    return 2;
+  }
+  namespace platform = qo::platform;
+  platform::set_scale(options.scale ? options.scale : default_scale());
+
+  std::unique_ptr<qo::gui::window_t> root;
+  platform::window_t main_window(platform::kind_main, "Navero Editor r4", {0, 0, client_width, client_height}, nullptr,
+                                 [&root](platform::window_t& w, int event) {
+                                   // Keys and the wheel reach the top-level window; the root routes them.
+                                   if (!root) return -1;
+                                   if (event == platform::event_key_down) {
+                                     root->surface()->input = w.input;
+                                     return root->route(event);
+                                   }
+                                   if (event == platform::event_wheel) {
+                                     root->context().shift = w.input.shift;
+                                     root->route_wheel(w.input.wheel);
+                                     return 0;
+                                   }
+                                   return -1;
+                                 });
+  if (!main_window.create()) {
+    std::fprintf(stderr, "navero-editor: the window could not be opened\n");
     return 1;
   }
-  SDL_Window* window = SDL_CreateWindow("Navero Editor r4", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 700, 440, 0);
-  if (!window) {
-    std::fprintf(stderr, "navero-editor: %s\n", SDL_GetError());
-    SDL_Quit();
-    return 1;
+  qo::rect_t<int> outer = main_window.window_rect(), screen = main_window.parent_rect();
+  main_window.move({screen.left + (screen.width() - outer.width()) / 2 - outer.left,
+                    screen.top + (screen.height() - outer.height()) / 2 - outer.top});
+
+  root = std::make_unique<qo::gui::window_t>(&main_window, qo::rect_t<int>{0, 0, client_width, client_height},
+                                             nullptr, "navero edit");
+  root->root().add_child(new backdrop_t({0, 0, client_width, client_height}));
+
+  root->surface()->show();
+  main_window.show();
+  main_window.bring_to_foreground();
+  while (main_window.running) {
+    root->render();
+    main_window.pump();
+    platform::wait_frame();
   }
-  SDL_Surface* surface = SDL_GetWindowSurface(window);
-  bool running = true;
-  while (running) {
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, 16)) {
-      if (e.type == SDL_QUIT) running = false;
-    }
-    if (surface) {
-      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0x30, 0x34, 0x3c));
-      SDL_UpdateWindowSurface(window);
-    }
-  }
-  SDL_DestroyWindow(window);
-  SDL_Quit();
-  (void)argc;
+  root.reset();
   return 0;
 }

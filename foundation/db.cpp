@@ -28,7 +28,7 @@ void db_t::clear_children() {
   // Iterative, so a very deep tree cannot exhaust the stack.
   std::vector<std::unique_ptr<db_t>> work = std::move(children_);
   children_.clear();
-  index_.reset();
+  index_.clear();
   while (!work.empty()) {
     std::unique_ptr<db_t> n = std::move(work.back());
     work.pop_back();
@@ -49,24 +49,40 @@ const db_t& db_t::empty_node() {
 
 namespace {
 constexpr std::size_t index_threshold = 16;
+std::size_t name_hash(std::string_view s) { return std::hash<std::string_view>{}(s); }
+}  // namespace
+
+void db_t::index_insert(std::size_t hash, db_t* c) {
+  std::size_t mask = index_.size() - 1;
+  std::size_t i = hash & mask;
+  while (index_[i].node) {
+    if (index_[i].hash == hash && index_[i].node->name == c->name) return;  // keep the first
+    i = (i + 1) & mask;
+  }
+  index_[i] = {hash, c};
 }
 
 void db_t::index_child(db_t* c) {
-  if (!index_) {
-    if (children_.size() < index_threshold) return;
-    index_ = std::make_unique<std::unordered_map<std::string, db_t*, text_hash_t, std::equal_to<>>>();
-    index_->reserve(children_.size() * 2);
-    for (const auto& ch : children_) index_->emplace(ch->name, ch.get());
+  if (children_.size() < index_threshold) return;
+  // Grow at half load; rebuilding from the children keeps the first of equal names.
+  if (index_.empty() || children_.size() * 2 > index_.size()) {
+    std::size_t cap = 64;
+    while (cap < children_.size() * 4) cap *= 2;
+    index_.assign(cap, slot_t{0, nullptr});
+    for (const auto& ch : children_) index_insert(name_hash(ch->name), ch.get());
     return;
   }
-  index_->emplace(c->name, c);
+  index_insert(name_hash(c->name), c);
 }
 
 db_t* db_t::find(std::string_view child_name) const {
-  if (index_) {
-    auto it = index_->find(child_name);
-    if (it != index_->end() && it->second->name == child_name) return it->second;
-    // A child renamed after it was added is found by the plain walk below.
+  if (!index_.empty()) {
+    std::size_t hash = name_hash(child_name);
+    std::size_t mask = index_.size() - 1;
+    for (std::size_t i = hash & mask; index_[i].node; i = (i + 1) & mask) {
+      if (index_[i].hash == hash && index_[i].node->name == child_name) return index_[i].node;
+    }
+    return nullptr;
   }
   for (const auto& c : children_) {
     if (c->name == child_name) return c.get();

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace qo {
@@ -19,12 +18,6 @@ class error_list_t {
 
  private:
   std::vector<std::string> items_;
-};
-
-// Hash that lets a map of strings be searched with a string_view.
-struct text_hash_t {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
 class db_t {
@@ -81,9 +74,15 @@ class db_t {
 
  private:
   std::vector<std::unique_ptr<db_t>> children_;
-  // Name index, built once a node has many children, so loading stays linear.
-  mutable std::unique_ptr<std::unordered_map<std::string, db_t*, text_hash_t, std::equal_to<>>> index_;
+  // Open-addressing name index (hash, child), built once a node has many
+  // children, so loading stays linear. Holds the name a child was added with.
+  struct slot_t {
+    std::size_t hash;
+    db_t* node;
+  };
+  std::vector<slot_t> index_;
   void index_child(db_t* c);
+  void index_insert(std::size_t hash, db_t* c);
 };
 
 // Cleaning before parsing: removes whitespace outside quotes, converts escapes

@@ -1,0 +1,27 @@
+// Listing files of a run: one ".asm" per region, ".ufunc.txt" lists and "function_references.txt".
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "disasm/disasm_context.h"
+
+namespace qo {
+
+// Writes text to path through the safe-write helper, creating the folder; false when it failed.
+bool write_text_file(const std::string& path, std::string_view text);
+
+// Runs a native pass over the region and writes folder + "disasm/" + name + ".asm".
+void write_native_region(disasm_t& d, const std::string& name, std::size_t offset, std::size_t length,
+                         std::uint32_t address);
+// Runs a bytecode pass and writes the listing and, when unnamed functions were found, the
+// ".ufunc.txt" file (emptying the list).
+void write_bytecode_region(disasm_t& d, const std::string& name, std::size_t offset, std::size_t length,
+                           std::uint32_t address);
+
+// The text of "function_references.txt".
+std::string function_references_text(const disasm_t& d);
+void write_function_references(const disasm_t& d);
+
+}  // namespace qo

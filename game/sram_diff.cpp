@@ -1,0 +1,152 @@
+// The SRAM comparison tests.
+#include "game/sram_diff.h"
+
+#include <cstring>
+#include <string>
+
+#include "foundation/system.h"
+#include "game/data.h"
+#include "game/game_tables.h"
+
+namespace navero_edit {
+
+namespace {
+
+// A text field compares as the text before its zero byte, never past the field.
+std::string field_text(const std::uint8_t* p, std::uint32_t width) {
+  std::uint32_t n = 0;
+  while (n < width && p[n]) ++n;
+  return std::string(reinterpret_cast<const char*>(p), n);
+}
+
+struct unknown_field_t {
+  const char* label;
+  std::uint32_t offset, size, count;
+};
+// clang-format off
+constexpr unknown_field_t unknown_fields[] = {
+  {"unk1",     0x008, 1, 3},
+  {"unk2",     0x00B, 2, 6},
+  {"unk3",     0x079, 2, 24},
+  {"generals", 0x894, 1, 104},
+  {"rulers",   0x8FC, 2, 16},
+};
+// clang-format on
+constexpr std::uint32_t location_values = 0xB39;  // bytes 1-2 of each 3-byte location record
+
+int location_value(const std::uint8_t* slot, int l) {
+  const std::uint8_t* p = slot + location_values + 3 * l;
+  return (p[0] | (p[1] << 8)) & 0x7FFF;
+}
+
+void test_all_fields(const std::uint8_t* a, const std::uint8_t* b) {
+  qo::print("diff of SRAM");
+  diff_fields(a, b, compared_slot_bytes, slot_fields());
+  qo::print("\n");
+}
+
+void test_unknown_fields(const data_t& data, const std::uint8_t* a, const std::uint8_t* b) {
+  qo::print("diff of SRAM (unknown data only)\n");
+  for (const auto& f : unknown_fields) {
+    qo::print("%s", f.label);
+    qo::print("[%i]\n", int(f.count));
+    diff_elements(a + f.offset, b + f.offset, f.size, f.count);
+  }
+  qo::print("location_flags\n");
+  image_t image = data.image();
+  bool any = false;
+  for (int l = 0; l < tables::locations; ++l) {
+    int va = location_value(a, l), vb = location_value(b, l);
+    if (va == vb) continue;
+    any = true;
+    if (data.rom_loaded())
+      qo::print("\t%-12s :", location_name(l, image).c_str());
+    else
+      qo::print("\t%2i: ", l);
+    qo::print("%i - %i\n", va, vb);
+  }
+  if (!any) qo::print("\tno difference!\n");
+  qo::print("\n");
+}
+
+}  // namespace
+
+bool diff_elements(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t size, std::uint32_t count) {
+  bool equal = true;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint8_t* ea = a + std::size_t(i) * size;
+    const std::uint8_t* eb = b + std::size_t(i) * size;
+    if (std::memcmp(ea, eb, size) == 0) continue;
+    equal = false;
+    std::string line = "\t";
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%-4i: ", int(i));
+    line += buf;
+    for (std::uint32_t k = 0; k < size; ++k) {
+      std::snprintf(buf, sizeof buf, "%02x", ea[k]);
+      line += buf;
+    }
+    line += "\n\t    : ";
+    for (std::uint32_t k = 0; k < size; ++k) {
+      if (ea[k] != eb[k]) {
+        std::snprintf(buf, sizeof buf, "%02x", eb[k]);
+        line += buf;
+      } else {
+        line += "  ";
+      }
+    }
+    line += '\n';
+    qo::print_text(line);
+  }
+  if (equal) qo::print("\tno difference!\n");
+  return equal;
+}
+
+bool diff_fields(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t length, const field_table_t& table) {
+  qo::print("[%i]\n", int(length));
+  bool equal = true;
+  for (const field_t& f : table.fields()) {
+    qo::print("%s %s", f.type, f.name);
+    if (f.count > 1) qo::print("[%i]", int(f.count));
+    qo::print("\n");
+    const std::uint8_t* fa = a + f.offset;
+    const std::uint8_t* fb = b + f.offset;
+    bool same;
+    if (std::strcmp(f.type, "char") == 0) {
+      std::string ta = field_text(fa, f.size * f.count), tb = field_text(fb, f.size * f.count);
+      same = ta == tb;
+      if (same)
+        qo::print("\tno difference!\n");
+      else
+        qo::print("\t%s\n\t%s\n", ta.c_str(), tb.c_str());
+    } else if (f.inner) {
+      same = diff_fields(fa, fb, f.size * f.count, *f.inner);
+    } else {
+      same = diff_elements(fa, fb, f.size, f.count);
+    }
+    equal = equal && same;
+  }
+  return equal;
+}
+
+bool run_sram_test(data_t& data, int test, const char* text) {
+  if (test == 0 || test == 1) {
+    if (!data.sram) {
+      qo::print("can't do diff: no SRAM data loaded\n\n");
+      return false;
+    }
+    // Always the file's two slots, whichever slot is selected.
+    const std::uint8_t* a = data.sram;
+    const std::uint8_t* b = data.sram + slot_bytes;
+    if (test == 0)
+      test_all_fields(a, b);
+    else
+      test_unknown_fields(data, a, b);
+    return true;
+  }
+  if (test == 2) return true;
+  qo::print("no implementation for test: %i, \"%s\"\n\n", test, text ? text : "");
+  return false;
+}
+
+}  // namespace navero_edit

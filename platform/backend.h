@@ -1,0 +1,78 @@
+// The native side of the window layer: what a backend (SDL2 or headless) provides, and
+// the dispatch entry points through which it hands native events to the window records.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/window.h"
+
+namespace qo::platform {
+
+// Result of a file dialog: chosen, cancelled, or failed with a code.
+struct dialog_result_t {
+  enum status_t { chosen, cancelled, failed } status = cancelled;
+  int error = 0;
+};
+
+class backend_t {
+ public:
+  virtual ~backend_t() = default;
+  // Kinds 0-2 get a native window; kinds 4 and 5 live inside their top-level window.
+  virtual bool create(window_t& w) = 0;
+  virtual void destroy(window_t& w) = 0;
+  // Turns every pending native event into dispatch_* calls.
+  virtual void pump() = 0;
+  virtual void wait(int ms) = 0;
+  virtual std::int64_t now_ms() = 0;
+  virtual void apply_rect(window_t& w) = 0;
+  virtual void show(window_t& w, bool on) = 0;
+  virtual void minimise(window_t& w) = 0;
+  virtual void raise(window_t& w) = 0;
+  // Copies rectangles of a window's buffer (any kind) to its native window.
+  virtual void present(window_t& w, const rect_t<int>* rects, int count) = 0;
+  virtual void set_title(window_t& w) = 0;
+  virtual void capture(bool on) = 0;
+  virtual void clip_cursor(window_t* w, bool on) = 0;
+  virtual point_t<int> cursor() = 0;  // screen, presentation units
+  virtual rect_t<int> physical_screen() = 0;
+  virtual bool key_down(int vk) = 0;
+  virtual bool is_foreground(const window_t& top) = 0;
+  virtual void* native_handle(const window_t& w) = 0;
+  virtual dialog_result_t file_dialog(bool save, const std::string& title, const std::string& filter,
+                                      std::string& name) = 0;
+  virtual int message_box(const std::string& title, const std::string& text,
+                          const std::vector<std::string>& buttons) = 0;
+};
+
+// The backend in use: SDL2 unless a test installed another one.
+backend_t& backend();
+void set_backend(std::unique_ptr<backend_t> b);
+std::unique_ptr<backend_t> make_sdl_backend();
+
+// Input shared by all windows: the focus and capture windows, modifiers and buttons.
+struct layer_state_t {
+  window_t* focus = nullptr;
+  window_t* previous_focus = nullptr;
+  window_t* capture = nullptr;
+  bool ctrl = false, shift = false, alt = false;
+  bool left = false, middle = false, right = false;
+  int scale = 1;
+  std::int64_t last_frame = 0;
+};
+layer_state_t& state();
+
+// Dispatch from the backends; coordinates are client coordinates of the top-level window.
+void dispatch_mouse(window_t& top, int event, int x, int y);
+void dispatch_wheel(window_t& top, int x, int y, float notches);
+// vk: platform key number; plain_char: the character of the key without modifiers.
+void dispatch_key(window_t& top, int vk, bool down, bool repeat, int plain_char);
+void dispatch_close(window_t& top);
+void dispatch_activate(window_t& top, bool active);
+void dispatch_paint(window_t& top, const rect_t<int>& r);
+// Timer ticks and pending paints of every window; run at the end of a pump.
+void run_timers_and_paints();
+bool is_alive(const window_t* w);
+
+}  // namespace qo::platform

@@ -1,0 +1,149 @@
+// Spawning the desktop's file dialog with an argument vector and reading the chosen path.
+#include "platform/file_dialog.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+extern char** environ;
+
+namespace qo::platform {
+
+std::vector<std::pair<std::string, std::string>> parse_filter(const std::string& filter) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  std::vector<std::string> items;
+  std::size_t at = 0;
+  while (at < filter.size()) {
+    std::size_t tab = filter.find('\t', at);
+    if (tab == std::string::npos) tab = filter.size();
+    items.push_back(filter.substr(at, tab - at));
+    at = tab + 1;
+  }
+  for (std::size_t i = 0; i + 1 < items.size(); i += 2) pairs.emplace_back(items[i], items[i + 1]);
+  return pairs;
+}
+
+namespace {
+
+bool executable(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// "*.rom;*.sfc" becomes "*.rom *.sfc".
+std::string space_patterns(std::string patterns) {
+  for (char& c : patterns)
+    if (c == ';') c = ' ';
+  return patterns;
+}
+
+}  // namespace
+
+std::string find_dialog_tool() {
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+  for (const char* tool : {"zenity", "kdialog"}) {
+    std::size_t at = 0;
+    while (at <= dirs.size()) {
+      std::size_t colon = dirs.find(':', at);
+      if (colon == std::string_view::npos) colon = dirs.size();
+      std::string dir(dirs.substr(at, colon - at));
+      if (!dir.empty()) {
+        std::string full = dir + "/" + tool;
+        if (executable(full)) return full;
+      }
+      at = colon + 1;
+    }
+  }
+  return {};
+}
+
+std::vector<std::string> dialog_argv(const std::string& tool, bool save, const std::string& title,
+                                     const std::string& filter, const std::string& name) {
+  std::string base = tool.substr(tool.rfind('/') == std::string::npos ? 0 : tool.rfind('/') + 1);
+  auto pairs = parse_filter(filter);
+  std::vector<std::string> argv{tool};
+  if (base == "kdialog") {
+    argv.push_back(save ? "--getsavefilename" : "--getopenfilename");
+    argv.push_back(name.empty() ? "." : name);
+    std::string spec;
+    for (const auto& [description, patterns] : pairs) {
+      if (!spec.empty()) spec += '\n';
+      spec += space_patterns(patterns) + "|" + description;
+    }
+    if (!spec.empty()) argv.push_back(spec);
+    argv.push_back("--title");
+    argv.push_back(title);
+    return argv;
+  }
+  argv.push_back("--file-selection");
+  if (save) {
+    argv.push_back("--save");
+    argv.push_back("--confirm-overwrite");
+  }
+  argv.push_back("--title=" + title);
+  if (!name.empty()) argv.push_back("--filename=" + name);
+  for (const auto& [description, patterns] : pairs)
+    argv.push_back("--file-filter=" + description + " | " + space_patterns(patterns));
+  return argv;
+}
+
+dialog_result_t run_dialog_tool(const std::string& tool, bool save, const std::string& title,
+                                const std::string& filter, std::string& name,
+                                const std::function<void()>& idle) {
+  std::vector<std::string> args = dialog_argv(tool, save, title, filter, name);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return {dialog_result_t::failed, errno};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  pid_t pid = 0;
+  int err = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  if (err != 0) {
+    ::close(out[0]);
+    return {dialog_result_t::failed, err};
+  }
+  std::string text;
+  char buf[4096];
+  for (;;) {
+    pollfd p{out[0], POLLIN, 0};
+    int n = ::poll(&p, 1, 16);
+    if (n < 0 && errno != EINTR) break;
+    if (n > 0) {
+      ssize_t got = ::read(out[0], buf, sizeof buf);
+      if (got > 0) {
+        text.append(buf, std::size_t(got));
+        continue;
+      }
+      if (got == 0 || errno != EINTR) break;
+    }
+    if (idle) idle();
+  }
+  ::close(out[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status)) return {dialog_result_t::failed, 0x100 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0)};
+  int code = WEXITSTATUS(status);
+  if (code == 1) return {dialog_result_t::cancelled, 0};
+  if (code != 0) return {dialog_result_t::failed, code};
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  if (text.empty()) return {dialog_result_t::cancelled, 0};
+  name = text;
+  return {dialog_result_t::chosen, 0};
+}
+
+}  // namespace qo::platform

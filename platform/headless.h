@@ -1,0 +1,87 @@
+// Headless backend for tests: windows are pixel buffers, input is injected, dialogs and
+// message boxes answer from queues, and the clock is the test's.
+#pragma once
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace qo::platform {
+
+class headless_t final : public backend_t {
+ public:
+  // --- what the test controls ---
+  std::int64_t clock = 0;  // milliseconds
+  void advance(std::int64_t ms) { clock += ms; }
+  rect_t<int> screen{0, 0, 1920, 1080};
+
+  // Injected events wait in a queue until the next pump. Coordinates are the client
+  // coordinates of the top-level window.
+  void mouse_move(window_t& top, int x, int y);
+  void button(window_t& top, int button, bool down, bool double_click = false);
+  void click(window_t& top, int x, int y, int button = button_left);
+  void wheel(window_t& top, float notches);
+  void key(window_t& top, int vk, bool down, bool repeat = false);
+  void tap(window_t& top, int vk);  // down and up
+  void modifiers(bool ctrl, bool shift, bool alt);
+  void close(window_t& top);
+  void activate(window_t& top, bool active);
+  void paint(window_t& top);
+
+  struct dialog_call_t {
+    bool save;
+    std::string title, filter, name;
+  };
+  // Answers of the next file dialogs: a path, or nullopt for a cancel.
+  std::deque<std::optional<std::string>> dialog_answers;
+  std::vector<dialog_call_t> dialog_calls;
+  struct box_call_t {
+    std::string title, text;
+    std::vector<std::string> buttons;
+  };
+  std::deque<int> box_answers;  // index of the button chosen; 0 when empty
+  std::vector<box_call_t> boxes;
+
+  // What a top-level window shows: its last presented pixels.
+  const std::vector<std::uint32_t>& shown(const window_t& top) const;
+  int presents = 0;
+  bool captured = false;
+  int x_of_cursor = 0, y_of_cursor = 0;  // screen position of the last injected move
+
+  // --- backend_t ---
+  bool create(window_t& w) override;
+  void destroy(window_t& w) override;
+  void pump() override;
+  void wait(int) override {}
+  std::int64_t now_ms() override { return clock; }
+  void apply_rect(window_t& w) override;
+  void show(window_t&, bool) override {}
+  void minimise(window_t&) override {}
+  void raise(window_t& w) override { foreground = &w; }
+  void present(window_t& w, const rect_t<int>* rects, int count) override;
+  void set_title(window_t&) override {}
+  void capture(bool on) override { captured = on; }
+  void clip_cursor(window_t*, bool) override {}
+  point_t<int> cursor() override { return {x_of_cursor, y_of_cursor}; }
+  rect_t<int> physical_screen() override { return screen; }
+  bool key_down(int vk) override;
+  bool is_foreground(const window_t& top) override { return foreground == &top; }
+  void* native_handle(const window_t& w) override;
+  dialog_result_t file_dialog(bool save, const std::string& title, const std::string& filter,
+                              std::string& name) override;
+  int message_box(const std::string& title, const std::string& text,
+                  const std::vector<std::string>& buttons) override;
+
+ private:
+  std::deque<std::function<void()>> queue_;
+  std::vector<int> keys_down_;
+  const window_t* foreground = nullptr;
+};
+
+// Installs a fresh headless backend (forgetting the previous one) and returns it.
+headless_t& use_headless();
+
+}  // namespace qo::platform

@@ -1,8 +1,0 @@
-// Window and presentation layer.
-#include "platform/platform.h"
-
-namespace qo::platform {
-
-int layer_version() { return 0; }
-
-}  // namespace qo::platform

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds and runs every test: release and sanitizer builds, then short fuzz runs.
+# FUZZ_SECONDS sets the time per fuzzer (default 15).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh test
+jobs=$(nproc)
+fuzz_seconds=${FUZZ_SECONDS:-15}
+
+echo "== release build and tests"
+cmake --preset release -DNAVERO_WERROR=ON -DNAVERO_BENCH=ON >/dev/null
+cmake --build --preset release -j"$jobs"
+ctest --preset release -j"$jobs"
+
+echo "== sanitizer build and tests"
+cmake --preset asan -DNAVERO_WERROR=ON >/dev/null
+cmake --build --preset asan -j"$jobs"
+UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan -j"$jobs"
+
+echo "== fuzz targets (${fuzz_seconds}s each)"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$jobs"
+mkdir -p build-fuzz/findings
+for f in build-fuzz/bin/fuzz_*; do
+  [ -x "$f" ] || continue
+  name=$(basename "$f"); name=${name#fuzz_}
+  work=$(mktemp -d)
+  [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$work/"
+  echo "-- $name"
+  if ! "$f" "$work" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 \
+      -artifact_prefix=build-fuzz/findings/"$name"- >"$work.log" 2>&1; then
+    tail -n 60 "$work.log"
+    echo "fuzzer $name failed; the input is in build-fuzz/findings/"
+    exit 1
+  fi
+  tail -n 1 "$work.log"
+  rm -rf "$work" "$work.log"
+done
+echo "== all tests passed"

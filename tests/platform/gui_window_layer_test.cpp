@@ -1,0 +1,307 @@
+// Window layer: key codes and characters, event routing to windows, timers, paints,
+// focus, capture, dialogs and message boxes, through the headless backend; the desktop
+// dialog tools through stand-in programs.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/file_dialog.h"
+#include "platform/headless.h"
+#include "platform/keys.h"
+#include "platform/window.h"
+
+namespace {
+
+using qo::rect_t;
+namespace platform = qo::platform;
+using platform::window_t;
+
+TEST(KeyTable, NamedKeysAndThePassThroughRange) {
+  struct case_t {
+    int vk, code;
+  };
+  const case_t cases[] = {
+      {platform::vk_back, 8},       {platform::vk_tab, 163},      {platform::vk_return, 13},
+      {platform::vk_shift, 20},     {platform::vk_control, 21},   {platform::vk_alt, 164},
+      {platform::vk_pause, 23},     {platform::vk_caps_lock, 24}, {platform::vk_escape, 27},
+      {platform::vk_page_up, 161},  {platform::vk_page_down, 162},{platform::vk_end, 130},
+      {platform::vk_home, 131},     {platform::vk_left, 132},     {platform::vk_up, 133},
+      {platform::vk_right, 134},    {platform::vk_down, 135},     {platform::vk_select, 136},
+      {platform::vk_insert, 140},   {platform::vk_delete, 141},   {platform::vk_help, 142},
+      {platform::vk_numpad0, 143},  {platform::vk_numpad0 + 9, 152}, {platform::vk_multiply, 153},
+      {platform::vk_add, 154},      {platform::vk_separator, 155},{platform::vk_subtract, 156},
+      {platform::vk_decimal, 157},  {platform::vk_divide, 158},   {platform::vk_grave, 160},
+      {platform::vk_space, 32},     {'0', '0'},                   {'9', '9'},
+      {'A', 'A'},                   {'Z', 'Z'},                   {platform::vk_f1, 112},
+      {platform::vk_f16, 127},      {platform::vk_semicolon, 0},  {platform::vk_slash, 0},
+      {platform::vk_apostrophe, 0}, {0, 0},                       {255, 0},
+      {-1, 0},                      {1000, 0},
+  };
+  for (const auto& k : cases) EXPECT_EQ(platform::key_code(k.vk), k.code) << "key " << k.vk;
+}
+
+// A window with a handler that records every event and the key of key events.
+struct recorder_t {
+  std::vector<int> events;
+  std::vector<int> keys;
+  std::vector<platform::input_state_t> inputs;
+  int key_down_result = -1;
+  platform::handler_t handler() {
+    return [this](window_t& w, int event) {
+      events.push_back(event);
+      inputs.push_back(w.input);
+      if (event >= platform::event_key_down && event <= platform::event_char) keys.push_back(w.input.key);
+      return event == platform::event_key_down || event == platform::event_key_repeat ? key_down_result : 0;
+    };
+  }
+  void clear() {
+    events.clear();
+    keys.clear();
+    inputs.clear();
+  }
+  int count(int event) const { return int(std::count(events.begin(), events.end(), event)); }
+};
+
+class Layer : public ::testing::Test {
+ public:
+  void SetUp() override {
+    hl = &platform::use_headless();
+    top = std::make_unique<window_t>(platform::kind_main, "top", rect_t<int>{100, 50, 300, 150}, nullptr, rec.handler());
+    ASSERT_TRUE(top->create());
+    EXPECT_EQ(rec.events, (std::vector<int>{platform::event_create}));
+    rec.clear();
+  }
+  platform::headless_t* hl = nullptr;
+  recorder_t rec;
+  std::unique_ptr<window_t> top;
+};
+
+TEST_F(Layer, CharactersFollowUnhandledKeysOnly) {
+  struct case_t {
+    int vk;
+    bool shift;
+    int handled;   // what the handler returns for the key down
+    std::vector<int> keys;  // keys of the key down, character and key up events
+  };
+  const std::vector<case_t> cases = {
+      {'A', false, -1, {'A', 'a', 'A'}},            // not handled: its character follows
+      {'A', true, -1, {'A', 'A', 'A'}},
+      {'A', false, 0, {'A', 'A'}},                  // handled: no character
+      {'1', true, -1, {'1', '!', '1'}},
+      {platform::vk_minus, true, 0, {'_', 0}},      // code 0: no key down, a character anyway
+      {platform::vk_apostrophe, true, 0, {'"', 0}},
+      {platform::vk_grave, true, -1, {160, '~', 160}},
+      {platform::vk_left, false, -1, {132, 132}},   // no character for the arrows
+      {platform::vk_return, false, -1, {13, 13}},
+  };
+  for (const auto& k : cases) {
+    rec = {};
+    top->handler = rec.handler();
+    rec.key_down_result = k.handled;
+    hl->modifiers(false, k.shift, false);
+    hl->tap(*top, k.vk);
+    top->pump();
+    EXPECT_EQ(rec.keys, k.keys) << "key " << k.vk << " shift " << k.shift;
+  }
+  // Auto-repeat reports event 10 with the repeat flag in the input state.
+  rec = {};
+  top->handler = rec.handler();
+  rec.key_down_result = 0;
+  hl->key(*top, platform::vk_left, true, true);
+  top->pump();
+  ASSERT_EQ(rec.events, (std::vector<int>{platform::event_key_repeat}));
+  EXPECT_TRUE(rec.inputs[0].active);
+}
+
+TEST_F(Layer, MouseGoesToTheSurfaceOrTheCaptureInItsCoordinates) {
+  recorder_t srec, crec;
+  window_t surface(platform::kind_surface, "surface", {}, top.get(), srec.handler());
+  ASSERT_TRUE(surface.create());
+  EXPECT_EQ(surface.rect, (rect_t<int>{0, 0, 200, 100}));  // covers the parent's client area
+  window_t popup(platform::kind_popup, "menu", rect_t<int>{150, 100, 200, 140}, nullptr, crec.handler());
+  ASSERT_TRUE(popup.create());
+  srec.clear();
+  crec.clear();
+
+  hl->mouse_move(*top, 60, 70);
+  hl->button(*top, platform::button_left, true, true);
+  top->pump();
+  ASSERT_EQ(srec.events, (std::vector<int>{platform::event_mouse_move, platform::event_left_double}));
+  EXPECT_EQ(srec.inputs[1].mouse_x, 60);
+  EXPECT_TRUE(srec.inputs[1].left);
+  EXPECT_TRUE(srec.inputs[1].double_click);
+  EXPECT_TRUE(rec.events.empty());
+
+  // With the capture held by the popup, the same move arrives in the popup's coordinates.
+  popup.capture_mouse();
+  EXPECT_TRUE(hl->captured);
+  hl->mouse_move(*top, 60, 70);  // screen (160, 120)
+  hl->button(*top, platform::button_right, true);
+  top->pump();
+  ASSERT_EQ(crec.events, (std::vector<int>{platform::event_mouse_move, platform::event_right_down}));
+  EXPECT_EQ(crec.inputs[0].mouse_x, 10);
+  EXPECT_EQ(crec.inputs[0].mouse_y, 20);
+  EXPECT_TRUE(crec.inputs[1].left && crec.inputs[1].right);
+  popup.release_capture();
+  EXPECT_FALSE(hl->captured);
+}
+
+TEST_F(Layer, FocusSendsKeysToTheTextEntryWindowAndBack) {
+  recorder_t erec;
+  window_t entry(platform::kind_text_entry, "entry", rect_t<int>{10, 10, 60, 24}, top.get(), erec.handler());
+  ASSERT_TRUE(entry.create());
+  erec.clear();
+  hl->activate(*top, true);
+  top->pump();
+  EXPECT_EQ(rec.events, (std::vector<int>{platform::event_activate, platform::event_focus_gained}));
+  entry.set_focus();
+  EXPECT_EQ(rec.events.back(), platform::event_focus_lost);
+  EXPECT_EQ(erec.events, (std::vector<int>{platform::event_focus_gained}));
+  hl->tap(*top, 'Q');
+  top->pump();
+  EXPECT_EQ(erec.keys, (std::vector<int>{'Q', 'q', 'Q'}));
+  entry.return_focus();
+  EXPECT_EQ(erec.events.back(), platform::event_focus_lost);
+  EXPECT_EQ(rec.events.back(), platform::event_focus_gained);
+  rec.keys.clear();
+  hl->tap(*top, 'Q');
+  top->pump();
+  EXPECT_EQ(rec.keys.size(), 3u);
+  EXPECT_EQ(entry.screen_window_rect(), (rect_t<int>{110, 60, 160, 74}));
+}
+
+TEST_F(Layer, TimersFollowTheClock) {
+  top->set_timer(100);
+  hl->advance(99);
+  top->pump();
+  EXPECT_EQ(rec.count(platform::event_timer), 0);
+  hl->advance(1);
+  top->pump();
+  top->pump();
+  EXPECT_EQ(rec.count(platform::event_timer), 1);
+  hl->advance(1000);  // a late pump ticks once, not ten times
+  top->pump();
+  EXPECT_EQ(rec.count(platform::event_timer), 2);
+  top->set_timer(0);
+  hl->advance(1000);
+  top->pump();
+  EXPECT_EQ(rec.count(platform::event_timer), 2);
+}
+
+TEST_F(Layer, InvalidatedRectanglesArriveAsOnePaint) {
+  top->invalidate({10, 10, 20, 20});
+  top->invalidate({30, 5, 40, 15});
+  top->invalidate({190, 90, 400, 400});  // cut to the client area
+  top->pump();
+  ASSERT_EQ(rec.count(platform::event_paint), 1);
+  EXPECT_EQ(rec.inputs.back().paint_rect, (rect_t<int>{10, 5, 200, 100}));
+  top->pump();
+  EXPECT_EQ(rec.count(platform::event_paint), 1);
+}
+
+TEST_F(Layer, CloseClearsRunningAndPresentingShowsPixels) {
+  std::fill(top->buffer.begin(), top->buffer.end(), 0xFF112233u);
+  rect_t<int> part{0, 0, 2, 1};
+  top->present(&part, 1);
+  EXPECT_EQ(hl->shown(*top)[0], 0xFF112233u);
+  EXPECT_EQ(hl->shown(*top)[2], 0u);
+  EXPECT_TRUE(top->running);
+  hl->close(*top);
+  top->pump();
+  EXPECT_EQ(rec.events, (std::vector<int>{platform::event_close}));
+  EXPECT_FALSE(top->running);
+  top->destroy_native();
+  EXPECT_EQ(rec.events.back(), platform::event_destroy);
+}
+
+TEST_F(Layer, FileDialogsAndMessageBoxesAnswerFromTheScript) {
+  hl->dialog_answers = {std::string("/tmp/a.rom"), std::nullopt};
+  std::string name = "game.rom";
+  EXPECT_TRUE(top->file_dialog(false, "Load ROM", "ROM files\t*.rom;*.sfc\t", name));
+  EXPECT_EQ(name, "/tmp/a.rom");
+  ASSERT_EQ(hl->dialog_calls.size(), 1u);
+  EXPECT_EQ(hl->dialog_calls[0].name, "game.rom");
+  EXPECT_FALSE(hl->dialog_calls[0].save);
+  name = "keep";
+  EXPECT_FALSE(top->file_dialog(true, "Save", "", name));
+  EXPECT_EQ(name, "keep");
+
+  hl->box_answers = {2};
+  EXPECT_EQ(platform::message_box("Quit", "Save changes?", {"Save", "Discard", "Stay"}), 2);
+  EXPECT_EQ(platform::message_box("Note", "done"), 0);
+  ASSERT_EQ(hl->boxes.size(), 2u);
+  EXPECT_EQ(hl->boxes[0].text, "Save changes?");
+}
+
+TEST_F(Layer, ScaleAndScreenSize) {
+  hl->screen = {0, 0, 1920, 1080};
+  platform::set_scale(2);
+  EXPECT_EQ(platform::screen_size(), (rect_t<int>{0, 0, 960, 540}));
+  platform::set_scale(0);
+  EXPECT_EQ(platform::scale(), 1);
+  EXPECT_EQ(top->parent_rect(), (rect_t<int>{0, 0, 1920, 1080}));
+}
+
+TEST(DialogTool, FilterPairsBecomeEachToolsSyntax) {
+  auto pairs = platform::parse_filter("ROM files\t*.rom;*.sfc;*.smc\tAll files\t*.*\t");
+  ASSERT_EQ(pairs.size(), 2u);
+  EXPECT_EQ(pairs[1].second, "*.*");
+  EXPECT_EQ(platform::dialog_argv("/usr/bin/zenity", true, "Save SRAM", "SRAM\t*.ram;*.srm\t", "/home/u/a b.srm"),
+            (std::vector<std::string>{"/usr/bin/zenity", "--file-selection", "--save", "--confirm-overwrite",
+                                      "--title=Save SRAM", "--filename=/home/u/a b.srm",
+                                      "--file-filter=SRAM | *.ram *.srm"}));
+  EXPECT_EQ(platform::dialog_argv("/usr/bin/kdialog", false, "Load", "ROM\t*.rom;*.sfc\tAll\t*\t", ""),
+            (std::vector<std::string>{"/usr/bin/kdialog", "--getopenfilename", ".", "*.rom *.sfc|ROM\n*|All",
+                                      "--title", "Load"}));
+}
+
+// Stand-in dialog programs: their arguments arrive as given (no shell), and their exit
+// status decides between a choice, a cancel and a failure.
+TEST(DialogTool, RunsTheToolWithoutAShell) {
+  char dir[] = "/tmp/navero_dialog_XXXXXX";
+  ASSERT_NE(::mkdtemp(dir), nullptr);
+  std::string tool = std::string(dir) + "/zenity";
+  std::string args_file = std::string(dir) + "/args";
+  auto write_tool = [&](const std::string& body) {
+    std::ofstream(tool) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << args_file << "'\n"
+                        << body;
+    ::chmod(tool.c_str(), 0755);
+  };
+  struct case_t {
+    std::string body;
+    platform::dialog_result_t::status_t status;
+    std::string name;
+  };
+  const std::vector<case_t> cases = {
+      {"echo '/tmp/x; rm -rf y.rom'\nexit 0\n", platform::dialog_result_t::chosen, "/tmp/x; rm -rf y.rom"},
+      {"exit 1\n", platform::dialog_result_t::cancelled, "pre"},
+      {"exit 5\n", platform::dialog_result_t::failed, "pre"},
+      {"exit 0\n", platform::dialog_result_t::cancelled, "pre"},  // nothing chosen
+  };
+  for (const auto& k : cases) {
+    write_tool(k.body);
+    std::string name = "pre";
+    int idles = 0;
+    auto r = platform::run_dialog_tool(tool, false, "Pick $(HOME) `x`", "", name, [&] { ++idles; });
+    EXPECT_EQ(r.status, k.status) << k.body;
+    EXPECT_EQ(name, k.name);
+    if (k.status == platform::dialog_result_t::failed) {
+      EXPECT_EQ(r.error, 5);
+    }
+  }
+  std::ifstream in(args_file);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(all.find("--title=Pick $(HOME) `x`\n"), std::string::npos);  // taken literally
+  std::remove(tool.c_str());
+  std::remove(args_file.c_str());
+  ::rmdir(dir);
+}
+
+}  // namespace
