@@ -24,7 +24,7 @@ constexpr std::uint32_t end = 0x16BC;           // first byte after the tables
 
 // The largest number of bytes a stream may produce (wraps of the 64 KiB
 // output area included) before the decoder gives up on it.
-constexpr std::uint32_t max_decode_work = 1u << 22;
+constexpr std::uint32_t max_decode_work = 1u << 20;
 
 enum class decompress_status_t {
   ok,
