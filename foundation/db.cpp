@@ -4,6 +4,7 @@
 #include "foundation/db.h"
 
 #include <cstdlib>
+#include <map>
 
 #include "foundation/filedata.h"
 #include "foundation/system.h"
@@ -221,7 +222,21 @@ std::string include_name(std::string_view line) {
 
 // One pass; returns the number of lines replaced, or -1 when the result would
 // exceed the expansion limit (the text is left as it was).
-int include_pass(std::string& text, const std::string& base) {
+using file_cache_t = std::map<std::string, std::optional<std::string>>;
+
+// The contents of an included file, read once per load.
+const std::optional<std::string>& cached_file(file_cache_t& cache, const std::string& path) {
+  auto it = cache.find(path);
+  if (it != cache.end()) return it->second;
+  std::optional<std::string> contents;
+  filedata_t inc;
+  if (file_exists(path) && file_load(inc, path)) {
+    contents.emplace(reinterpret_cast<const char*>(inc.bytes().data()), inc.size);
+  }
+  return cache.emplace(path, std::move(contents)).first->second;
+}
+
+int include_pass(std::string& text, const std::string& base, file_cache_t& cache) {
   std::string out;
   out.reserve(text.size());
   int replaced = 0;
@@ -232,10 +247,10 @@ int include_pass(std::string& text, const std::string& base) {
     if (e > i) {
       std::string_view line(text.data() + i, e - i);
       std::string name = include_name(line);
-      filedata_t inc;
-      if (!name.empty() && file_exists(base + name) && file_load(inc, base + name)) {
-        if (out.size() + inc.size + 1 > db_t::max_expanded_size) return -1;
-        out.append(reinterpret_cast<const char*>(inc.bytes().data()), inc.size);
+      const std::optional<std::string>* inc = name.empty() ? nullptr : &cached_file(cache, base + name);
+      if (inc && *inc) {
+        if (out.size() + (*inc)->size() + 1 > db_t::max_expanded_size) return -1;
+        out.append(**inc);
         ++replaced;
       } else {
         if (out.size() + line.size() + 1 > db_t::max_expanded_size) return -1;
@@ -253,9 +268,10 @@ int include_pass(std::string& text, const std::string& base) {
 
 int db_expand_includes(std::string& text, const std::string& base_folder) {
   int passes = 0;
+  file_cache_t cache;
   while (passes < db_t::max_include_passes) {
     ++passes;
-    int replaced = include_pass(text, base_folder);
+    int replaced = include_pass(text, base_folder, cache);
     if (replaced < 0) {
       log("db: includes stop after %d passes: the text would exceed %zu bytes\n", passes - 1,
           db_t::max_expanded_size);

@@ -29,14 +29,17 @@ constexpr const char* character_skill_names[8] = {
 
 }  // namespace
 
+// Character, province, general and monster names are game strings that end with
+// their zero byte inside the record; spell, skill and item names may fill their
+// field and are cut at its end.
 character_t read_character(image_t image, int i) {
   std::int64_t at = record_at(tables::characters, i);
-  return {image_field(image, at, 12), image_u8(image, at + 12), image_u8(image, at + 13),
+  return {image_string(image, at), image_u8(image, at + 12), image_u8(image, at + 13),
           image_u8(image, at + 14), image_u8(image, at + 15)};
 }
 
 std::string province_name(image_t image, int i) {
-  return image_field(image, record_at(tables::province_names, i), 11);
+  return image_string(image, record_at(tables::province_names, i));
 }
 
 spell_t read_spell(image_t image, int i) {
@@ -46,7 +49,7 @@ spell_t read_spell(image_t image, int i) {
 
 general_t read_general(image_t image, int i) {
   std::int64_t at = record_at(tables::generals, i);
-  return {image_field(image, at, 20), image_u8(image, at + 20), image_u8(image, at + 21)};
+  return {image_string(image, at), image_u8(image, at + 20), image_u8(image, at + 21)};
 }
 
 skill_t read_skill(image_t image, int i) {
@@ -57,7 +60,7 @@ skill_t read_skill(image_t image, int i) {
 monster_t read_monster(image_t image, int i) {
   std::int64_t at = record_at(tables::monsters, i);
   monster_t m;
-  m.name = image_field(image, at, 16);
+  m.name = image_string(image, at);
   m.health = image_u16(image, at + 16);
   m.energy = image_u16(image, at + 18);
   m.skills = image_u8(image, at + 21);

@@ -12,7 +12,8 @@ namespace navero_edit {
 
 namespace {
 
-// A text field compares as the text before its zero byte, never past the field.
+// A text field compares as the text before its zero byte, which may lie past the
+// field but never past the compared block.
 std::string field_text(const std::uint8_t* p, std::uint32_t width) {
   std::uint32_t n = 0;
   while (n < width && p[n]) ++n;
@@ -113,7 +114,8 @@ bool diff_fields(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t len
     const std::uint8_t* fb = b + f.offset;
     bool same;
     if (std::strcmp(f.type, "char") == 0) {
-      std::string ta = field_text(fa, f.size * f.count), tb = field_text(fb, f.size * f.count);
+      std::uint32_t room = f.offset < length ? length - f.offset : 0;
+      std::string ta = field_text(fa, room), tb = field_text(fb, room);
       same = ta == tb;
       if (same)
         qo::print("\tno difference!\n");

@@ -4,7 +4,7 @@
 set -euo pipefail
 kind=${1:-test}
 
-build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev zlib1g-dev)
+build_packages=(cmake ninja-build g++ pkg-config ccache libsdl2-dev zlib1g-dev)
 test_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick libjpeg-turbo-progs libturbojpeg0-dev libjpeg-dev cc65)
 

@@ -104,6 +104,7 @@ TEST(game_tables, records_read_their_fields) {
   fixture::put_skill(rom, 13, "ABCDEFGHIJKLMNOP", 4, 5);
   fixture::put_item(rom, 137, -3, "ABCDEFGHIJKLMN", 0x1234, 0xFFFF);
   fixture::put_equipment(rom, 94, 1, 2, 3, 0xFC67);
+  fixture::put_character(rom, 5, "ABCDEFGHIJKL", 'M', 0, 0);  // a name filling its field runs on
   image_t image(rom);
   spell_t s = read_spell(image, 0);
   EXPECT_EQ(s.name, "Firebal");
@@ -118,6 +119,7 @@ TEST(game_tables, records_read_their_fields) {
   equipment_t e = read_equipment(image, 94);
   EXPECT_EQ(e.flags, 0xFC67);
   EXPECT_EQ(e.type, 4);
+  EXPECT_EQ(read_character(image, 5).name, "ABCDEFGHIJKLM");
 }
 
 TEST(game_tables, shop_lists) {
