@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/system.h"
+#include "gui/own_file_dialog.h"
 #include "gui/window.h"
 #include "platform/window.h"
 
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
   }
   namespace platform = qo::platform;
   platform::set_scale(options.scale ? options.scale : default_scale());
+  qo::gui::install_own_file_dialog();
 
   std::unique_ptr<qo::gui::window_t> root;
   platform::window_t main_window(platform::kind_main, "Navero Editor r4", {0, 0, client_width, client_height}, nullptr,

@@ -46,6 +46,13 @@ class backend_t {
                           const std::vector<std::string>& buttons) = 0;
 };
 
+// A dialog of our own for a backend that finds no desktop dialog program; the toolkit
+// installs one (the layer cannot draw it itself).
+using fallback_dialog_t = dialog_result_t (*)(bool save, const std::string& title, const std::string& filter,
+                                              std::string& name);
+void set_fallback_dialog(fallback_dialog_t dialog);
+fallback_dialog_t fallback_dialog();
+
 // The backend in use: SDL2 unless a test installed another one.
 backend_t& backend();
 void set_backend(std::unique_ptr<backend_t> b);

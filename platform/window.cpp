@@ -64,6 +64,16 @@ backend_t& backend() {
 
 void set_backend(std::unique_ptr<backend_t> b) { backend_slot() = std::move(b); }
 
+namespace {
+fallback_dialog_t& fallback_slot() {
+  static fallback_dialog_t f = nullptr;
+  return f;
+}
+}  // namespace
+
+void set_fallback_dialog(fallback_dialog_t dialog) { fallback_slot() = dialog; }
+fallback_dialog_t fallback_dialog() { return fallback_slot(); }
+
 layer_state_t& state() {
   static layer_state_t s;
   return s;
