@@ -1,6 +1,7 @@
 // Export of the catalogue as BMP files and of the modified ROM image.
 #include "graphics/export.h"
 
+#include "disasm/disassembly_run.h"
 #include "foundation/filedata.h"
 #include "foundation/system.h"
 #include "game/data.h"
@@ -60,6 +61,15 @@ void write_rom(data_t& data, const std::string& folder, export_summary_t& summar
   }
 }
 
+void write_disassembly(data_t& data, const std::string& folder, export_summary_t& summary) {
+  if (!data.rom_loaded()) return;
+  summary.ran = true;
+  std::string dir = as_folder(folder);
+  summary.target = dir;
+  if (!dir.empty()) qo::make_folders(dir);
+  qo::run_disassembly(data, dir);
+}
+
 }  // namespace
 
 export_summary_t export_data_summary(data_t& data, int mode, const std::string& folder) {
@@ -67,7 +77,8 @@ export_summary_t export_data_summary(data_t& data, int mode, const std::string& 
   switch (mode) {
     case export_bitmaps: write_bitmaps(data, folder, summary); break;
     case export_rom: write_rom(data, folder, summary); break;
-    default: break;  // the disassembly export belongs to the disassembler's run
+    case export_disassembly: write_disassembly(data, folder, summary); break;
+    default: break;
   }
   return summary;
 }

@@ -148,3 +148,21 @@ TEST(Export, WithoutARom) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Export, DisassemblyRunsIntoTheFolderOnlyWithARom) {
+  std::string folder = fixture::temp_folder("export-disasm");
+  data_t none;
+  EXPECT_FALSE(navero_edit::export_data_summary(none, navero_edit::export_disassembly, folder + "x/").ran);
+  EXPECT_FALSE(qo::file_exists(folder + "x/sysops.txt"));
+
+  loaded_t l;
+  qo::output_capture_t quiet;
+  auto summary = navero_edit::export_data_summary(l.data, navero_edit::export_disassembly, l.folder + "dis/a/");
+  EXPECT_TRUE(summary.ran);
+  EXPECT_FALSE(files_in(l.folder + "dis/a/").empty());
+  EXPECT_FALSE(quiet.text().empty());
+}
+
+}  // namespace
