@@ -16,8 +16,7 @@ const archive_folder_t& builtin_archive() {
   return root;
 }
 
-// Loaded on first use rather than by a static initialiser: a static library
-// drops initialisers nobody refers to, and the order across files is unknown.
+// Built on first use, so any static initialiser may ask for a font safely.
 std::deque<font_t>& font_list() {
   static std::deque<font_t> fonts = [] {
     std::deque<font_t> list(2);
@@ -29,6 +28,12 @@ std::deque<font_t>& font_list() {
   }();
   return fonts;
 }
+
+namespace {
+// The default fonts are read at start-up, before the entry point, in every
+// program that uses them.
+[[maybe_unused]] const bool fonts_loaded_at_start = (font_list(), true);
+}  // namespace
 
 const font_t& default_font() { return font_list()[0]; }
 const font_t& fixed_font() { return font_list()[1]; }

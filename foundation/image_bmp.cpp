@@ -47,6 +47,7 @@ int read_header(std::span<const std::uint8_t> b, bmp_header_t& h) {
 }
 
 int check_format(const bmp_header_t& h) {
+  if (h.info_size < 40) return bmp_code::unsupported;  // the old 12-byte header lays its fields out differently
   switch (h.bits) {
     case 1: case 4: case 8: case 24: break;
     case 32: break;
@@ -73,7 +74,7 @@ int read_colour_table(std::span<const std::uint8_t> b, const bmp_header_t& h, st
   std::uint32_t full = 1u << h.bits;
   count = h.colours_used == 0 || h.colours_used > full ? full : h.colours_used;
   // The table follows the information header; with the classic header that is offset 54.
-  std::size_t at = 14 + std::size_t(h.info_size < 40 ? 40 : h.info_size);
+  std::size_t at = 14 + std::size_t(h.info_size);
   if (at > b.size() || (b.size() - at) / 4 < count) return bmp_code::truncated;
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint8_t* e = &b[at + 4 * i];

@@ -82,6 +82,8 @@ constexpr int fast_bits = 9;
 struct huffman_t {
   bool defined = false;
   std::uint16_t fast[1 << fast_bits];  // (length << 8) | symbol, 0 when longer than fast_bits
+  // AC codes whose value bits fit in fast_bits too: value << 12 | run << 4 | total length; 0 otherwise.
+  std::int32_t fast_ac[1 << fast_bits];
   std::int32_t max_code[18];           // largest code of each length, -1 when none
   std::int32_t offset[17];             // symbol index of a length's first code minus that code
   std::uint8_t symbols[256];
@@ -96,6 +98,7 @@ struct huffman_t {
     for (int len = 1; len <= 16; ++len) {
       offset[len] = k - code;
       for (int i = 0; i < counts[len - 1]; ++i, ++k, ++code) {
+        if (code >= (1 << len)) return false;  // more codes than the length allows
         if (len <= fast_bits) {
           int shift = fast_bits - len;
           for (int s = 0; s < (1 << shift); ++s)
@@ -103,12 +106,24 @@ struct huffman_t {
         }
       }
       max_code[len] = counts[len - 1] ? code - 1 : -1;
-      if (code > (1 << len)) return false;
       code <<= 1;
     }
     max_code[17] = 0x7FFFFFFF;
+    build_fast_ac();
     defined = true;
     return true;
+  }
+
+  void build_fast_ac() {
+    for (int i = 0; i < (1 << fast_bits); ++i) {
+      fast_ac[i] = 0;
+      if (!fast[i]) continue;
+      const int len = fast[i] >> 8, rs = fast[i] & 0xFF, run = rs >> 4, size = rs & 15;
+      if (size == 0 || len + size > fast_bits) continue;
+      int v = (i >> (fast_bits - len - size)) & ((1 << size) - 1);
+      if (v < (1 << (size - 1))) v -= (1 << size) - 1;
+      fast_ac[i] = v * (1 << 12) + run * 16 + len + size;
+    }
   }
 
   // The next symbol, or -1 for a code that is not in the table.
@@ -287,6 +302,16 @@ int jpeg_decoder_t::decode_block(bit_reader_t& br, component_t& c, plane_t& p, i
   int last = 0;
   for (int k = 1; k < 64;) {
     if (br.bits < 32) br.refill();
+    if (const std::int32_t f = ac.fast_ac[br.peek(fast_bits)]) {
+      br.consume(f & 15);
+      k += (f >> 4) & 15;
+      if (k > 63) return jpeg_code::damaged;
+      if (last == 0) std::memset(block + 1, 0, 63 * sizeof(std::int32_t));
+      last = k;
+      block[zigzag[k]] = (f >> 12) * q[zigzag[k]];
+      ++k;
+      continue;
+    }
     int rs = ac.decode(br);
     if (rs < 0) return jpeg_code::damaged;
     int run = rs >> 4, size = rs & 15;

@@ -14,53 +14,52 @@ constexpr std::int32_t f0_298 = 2446, f0_390 = 3196, f0_541 = 4433, f0_765 = 627
                        f1_175 = 9633, f1_501 = 12299, f1_847 = 15137, f1_961 = 16069, f2_053 = 16819,
                        f2_562 = 20995, f3_072 = 25172;
 
-using i64 = std::int64_t;
-// Keeps intermediate values of damaged blocks in range for the next pass.
-inline i64 clamp_work(i64 v) { return v < -(1 << 24) ? -(1 << 24) : v > (1 << 24) ? (1 << 24) : v; }
-
 inline std::uint8_t clamp_sample(std::int32_t v) {
   return std::uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
 // One 8-point inverse transform over elements s[0], s[step], ..., s[7 * step].
-// 64-bit sums: damaged data may carry coefficients far beyond any real picture's.
+// Unsigned (wrapping) arithmetic: real pictures never come near the limits,
+// and damaged data gives wrong samples instead of undefined behaviour.
 struct idct_1d_t {
-  std::int64_t o[8];
-  template <int step>
+  std::int32_t o[8];
+  template <int step, int shift>
   void run(const std::int32_t* s) {
-    using i64 = std::int64_t;
+    using u = std::uint32_t;
     // Even part.
-    i64 z2 = s[2 * step], z3 = s[6 * step];
-    i64 z1 = (z2 + z3) * f0_541;
-    i64 t2 = z1 - z3 * f1_847;
-    i64 t3 = z1 + z2 * f0_765;
-    i64 t0 = (i64(s[0]) + s[4 * step]) * (1 << const_bits);
-    i64 t1 = (i64(s[0]) - s[4 * step]) * (1 << const_bits);
-    i64 t10 = t0 + t3, t13 = t0 - t3, t11 = t1 + t2, t12 = t1 - t2;
+    u z2 = u(s[2 * step]), z3 = u(s[6 * step]);
+    u z1 = (z2 + z3) * u(f0_541);
+    u t2 = z1 - z3 * u(f1_847);
+    u t3 = z1 + z2 * u(f0_765);
+    u t0 = (u(s[0]) + u(s[4 * step])) << const_bits;
+    u t1 = (u(s[0]) - u(s[4 * step])) << const_bits;
+    u t10 = t0 + t3, t13 = t0 - t3, t11 = t1 + t2, t12 = t1 - t2;
     // Odd part.
-    i64 a0 = s[7 * step], a1 = s[5 * step], a2 = s[3 * step], a3 = s[1 * step];
-    i64 y1 = a0 + a3, y2 = a1 + a2, y3 = a0 + a2, y4 = a1 + a3;
-    i64 y5 = (y3 + y4) * f1_175;
-    a0 *= f0_298;
-    a1 *= f2_053;
-    a2 *= f3_072;
-    a3 *= f1_501;
-    y1 *= -f0_899;
-    y2 *= -f2_562;
-    y3 = y3 * -f1_961 + y5;
-    y4 = y4 * -f0_390 + y5;
+    u a0 = u(s[7 * step]), a1 = u(s[5 * step]), a2 = u(s[3 * step]), a3 = u(s[1 * step]);
+    u y1 = a0 + a3, y2 = a1 + a2, y3 = a0 + a2, y4 = a1 + a3;
+    u y5 = (y3 + y4) * u(f1_175);
+    a0 *= u(f0_298);
+    a1 *= u(f2_053);
+    a2 *= u(f3_072);
+    a3 *= u(f1_501);
+    y1 *= u(-f0_899);
+    y2 *= u(-f2_562);
+    y3 = y3 * u(-f1_961) + y5;
+    y4 = y4 * u(-f0_390) + y5;
     a0 += y1 + y3;
     a1 += y2 + y4;
     a2 += y2 + y3;
     a3 += y1 + y4;
-    o[0] = t10 + a3;
-    o[7] = t10 - a3;
-    o[1] = t11 + a2;
-    o[6] = t11 - a2;
-    o[2] = t12 + a1;
-    o[5] = t12 - a1;
-    o[3] = t13 + a0;
-    o[4] = t13 - a0;
+    constexpr u round = u(1) << (shift - 1);
+    auto out = [](u v) { return std::int32_t(v + round) >> shift; };
+    o[0] = out(t10 + a3);
+    o[7] = out(t10 - a3);
+    o[1] = out(t11 + a2);
+    o[6] = out(t11 - a2);
+    o[2] = out(t12 + a1);
+    o[5] = out(t12 - a1);
+    o[3] = out(t13 + a0);
+    o[4] = out(t13 - a0);
   }
 };
 
@@ -85,9 +84,8 @@ void idct_block(const std::int32_t in[64], std::uint8_t* out, int stride) {
       continue;
     }
     idct_1d_t t;
-    t.run<8>(s);
-    constexpr int shift = const_bits - pass1_bits;
-    for (int r = 0; r < 8; ++r) ws[r * 8 + c] = std::int32_t(clamp_work((t.o[r] + (1 << (shift - 1))) >> shift));
+    t.run<8, const_bits - pass1_bits>(s);
+    for (int r = 0; r < 8; ++r) ws[r * 8 + c] = t.o[r];
   }
   // Rows.
   constexpr int shift = const_bits + pass1_bits + 3;
@@ -100,8 +98,8 @@ void idct_block(const std::int32_t in[64], std::uint8_t* out, int stride) {
       continue;
     }
     idct_1d_t t;
-    t.run<1>(s);
-    for (int k = 0; k < 8; ++k) o[k] = clamp_sample(std::int32_t(clamp_work((t.o[k] + (i64(1) << (shift - 1))) >> shift) + 128));
+    t.run<1, shift>(s);
+    for (int k = 0; k < 8; ++k) o[k] = clamp_sample(t.o[k] + 128);
   }
 }
 
@@ -181,21 +179,18 @@ const std::uint8_t* full_row(const plane_t& p, int y, int width, std::uint8_t* o
   return out;
 }
 
-struct colour_tables_t {
-  std::array<std::int32_t, 256> cr_r, cb_b, cr_g, cb_g;
-  colour_tables_t() {
-    constexpr int bits = 16;
-    constexpr std::int32_t half = 1 << (bits - 1);
-    auto fix = [](double v) { return std::int32_t(v * (1 << bits) + 0.5); };
-    for (int i = 0; i < 256; ++i) {
-      int x = i - 128;
-      cr_r[i] = (fix(1.40200) * x + half) >> bits;
-      cb_b[i] = (fix(1.77200) * x + half) >> bits;
-      cr_g[i] = -fix(0.71414) * x;
-      cb_g[i] = -fix(0.34414) * x + half;
-    }
+// JFIF YCbCr to RGB in 16-bit fixed point, rounded as the reference decoder rounds.
+void ycc_row_to_bgra(const std::uint8_t* yy, const std::uint8_t* cb, const std::uint8_t* cr, int n,
+                     std::uint32_t* out) {
+  constexpr std::int32_t half = 1 << 15;
+  for (int x = 0; x < n; ++x) {
+    const std::int32_t l = yy[x], b_ = cb[x] - 128, r_ = cr[x] - 128;
+    const std::int32_t r = std::clamp(l + ((91881 * r_ + half) >> 16), 0, 255);
+    const std::int32_t g = std::clamp(l + ((-22554 * b_ - 46802 * r_ + half) >> 16), 0, 255);
+    const std::int32_t b = std::clamp(l + ((116130 * b_ + half) >> 16), 0, 255);
+    out[x] = 0xFF000000u | std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | std::uint32_t(b);
   }
-};
+}
 
 }  // namespace
 
@@ -209,7 +204,6 @@ void planes_to_bitmap(const std::vector<plane_t>& planes, bitmap_t& out) {
     }
     return;
   }
-  static const colour_tables_t t;
   // Upsampled rows are at most two samples wider than the picture.
   std::vector<std::uint8_t> buffer(3 * (std::size_t(w) + 2 + 2 * 16));
   std::uint8_t* tmp[3] = {buffer.data(), buffer.data() + w + 34, buffer.data() + 2 * (w + 34)};
@@ -217,14 +211,7 @@ void planes_to_bitmap(const std::vector<plane_t>& planes, bitmap_t& out) {
     const std::uint8_t* yy = full_row(planes[0], y, w, tmp[0]);
     const std::uint8_t* cb = full_row(planes[1], y, w, tmp[1]);
     const std::uint8_t* cr = full_row(planes[2], y, w, tmp[2]);
-    std::uint32_t* d = out.row32(y);
-    for (int x = 0; x < w; ++x) {
-      const int l = yy[x];
-      const std::uint32_t r = clamp_sample(l + t.cr_r[cr[x]]);
-      const std::uint32_t g = clamp_sample(l + ((t.cb_g[cb[x]] + t.cr_g[cr[x]]) >> 16));
-      const std::uint32_t b = clamp_sample(l + t.cb_b[cb[x]]);
-      d[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
-    }
+    ycc_row_to_bgra(yy, cb, cr, w, out.row32(y));
   }
 }
 

@@ -6,6 +6,7 @@
 // one more code.
 #include "foundation/lzw.h"
 
+#include <memory>
 #include <unordered_map>
 
 namespace qo {
@@ -59,7 +60,8 @@ int bit_length(std::uint32_t v) {
 
 bool lzw_decode(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out, std::size_t max_output) {
   out.clear();
-  std::vector<entry_t> table(table_limit + 1);
+  // Entries are written before they are read: only the single bytes need a value now.
+  std::unique_ptr<entry_t[]> table(new entry_t[table_limit + 1]);
   for (std::uint32_t i = 0; i < first_code; ++i) table[i] = {0, std::uint8_t(i), std::uint8_t(i), 1};
   code_reader_t reader(in);
   std::uint32_t next = first_code;

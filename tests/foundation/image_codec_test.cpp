@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "foundation/image_codec.h"
 #include "tests/support/fixture_images.h"
@@ -33,6 +35,11 @@ TEST(image_codec, bmp_damage_gives_its_code) {
     bytes_t b = good4;
     b[28] = 16;
     cases.push_back({"16 bits", b, qo::bmp_code::unsupported});
+  }
+  {
+    bytes_t b = good4;
+    put32(b, 14, 12);
+    cases.push_back({"12-byte header", b, qo::bmp_code::unsupported});
   }
   {
     bytes_t b = good4;
@@ -263,6 +270,24 @@ TEST(image_codec, jpeg_structure_damage_gives_its_code) {
     qo::bitmap_t out;
     EXPECT_EQ(qo::decode_jpeg(c.bytes, out), c.code) << c.what;
   }
+}
+
+// The fuzzer's seeds and the inputs it once failed on (named regression-*).
+TEST(image_codec, fuzz_corpus_decodes_without_fault) {
+  const std::string dir = std::string(NAVERO_SOURCE_DIR) + "/fuzz/corpus/decode_image";
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    bytes_t bytes((std::istreambuf_iterator<char>(in)), {});
+    qo::bitmap_t b;
+    const int code = qo::decode_any_image(bytes, b);
+    const bool regression = entry.path().filename().string().rfind("regression-", 0) == 0;
+    if (!regression) {
+      EXPECT_EQ(code, 0) << entry.path();
+    }
+    ++files;
+  }
+  EXPECT_GT(files, 0);
 }
 
 TEST(image_codec, decode_image_reads_bmp_and_tga_only) {
