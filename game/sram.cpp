@@ -1,6 +1,7 @@
 // The SRAM file: loading, slot checksums, saving, and the slot's field table.
 #include "game/sram.h"
 
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -53,6 +54,15 @@ static_assert(checksum_offset == compared_slot_bytes);
 std::set<std::string>& saved_paths() {
   static std::set<std::string> paths;
   return paths;
+}
+
+// One name per file, however the path was written.
+std::string file_key(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return path;
+  std::string key = real;
+  std::free(real);
+  return key;
 }
 
 }  // namespace
@@ -108,11 +118,12 @@ bool data_t::save_sram(const char* folder, const char* file) {
   std::string path = std::string(folder) + file;
   qo::write_options_t options;
   options.durable = true;
-  options.keep_backup = saved_paths().insert(path).second;
+  std::string key = file_key(path);
+  options.keep_backup = saved_paths().insert(key).second;
   auto result = qo::safe_write(path, sram_file_data.bytes(), options);
   if (!result) {
     qo::log("save_sram: %s\n", result.message.c_str());
-    saved_paths().erase(path);
+    if (options.keep_backup) saved_paths().erase(key);
   }
   return result.ok;
 }

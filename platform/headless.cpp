@@ -172,6 +172,11 @@ void* headless_t::native_handle(const window_t& w) {
 dialog_result_t headless_t::file_dialog(bool save, const std::string& title, const std::string& filter,
                                         std::string& name) {
   dialog_calls.push_back({save, title, filter, name});
+  if (!dialog_failures.empty()) {
+    int code = dialog_failures.front();
+    dialog_failures.pop_front();
+    return {dialog_result_t::failed, code};
+  }
   if (dialog_answers.empty()) return {dialog_result_t::cancelled, 0};
   std::optional<std::string> answer = dialog_answers.front();
   dialog_answers.pop_front();

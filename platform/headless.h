@@ -37,6 +37,7 @@ class headless_t final : public backend_t {
   };
   // Answers of the next file dialogs: a path, or nullopt for a cancel.
   std::deque<std::optional<std::string>> dialog_answers;
+  std::deque<int> dialog_failures;  // error codes of the next dialogs that fail to open
   std::vector<dialog_call_t> dialog_calls;
   struct box_call_t {
     std::string title, text;

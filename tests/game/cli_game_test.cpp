@@ -26,7 +26,7 @@ std::set<std::string> listing(const std::string& dir) {
 
 struct files_t {
   std::string dir = fixture::temp_folder("cligame");
-  std::vector<std::uint8_t> rom = fixture::build_game_rom(21);
+  std::vector<std::uint8_t> rom = fixture::build_rom(21);
   std::vector<std::uint8_t> sram = fixture::build_sram(21);
   std::string rom_path = dir + "game.sfc", sram_path = dir + "game.srm";
   files_t() {

@@ -11,9 +11,11 @@
 
 namespace navero_edit::testing {
 
-// Loads an image as a ROM file named "fixture.sfc"; the load's own lines are dropped.
+// Loads an image as a ROM file named "fixture.sfc"; the load's own lines (and the
+// catalogue's diagnostics on images without graphics) are dropped.
 inline bool load_image(data_t& data, const std::vector<std::uint8_t>& image) {
   qo::output_capture_t quiet;
+  qo::output_capture_t quiet_log(qo::output_capture_t::channel_t::log);
   return data.load_rom_data(fixture::as_file(image, "fixture.sfc"), "", "fixture.sfc");
 }
 

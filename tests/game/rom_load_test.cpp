@@ -24,7 +24,7 @@ std::vector<std::uint8_t> with_size_code(std::vector<std::uint8_t> image, std::u
 }
 
 TEST(rom_load, validation_cases) {
-  const auto game = fixture::build_game_rom(3);
+  const auto game = fixture::build_rom(3);
   std::vector<std::uint8_t> odd_size(0x180200, 0);  // no copier header by its size
   std::copy(game.begin(), game.end(), odd_size.begin());
   std::vector<std::uint8_t> odd_size_shifted(0x180200, 0);
@@ -77,7 +77,7 @@ TEST(rom_load, validation_cases) {
 
 TEST(rom_load, console_lines_first_and_second_load) {
   data_t data;
-  auto game = fixture::build_game_rom(4);
+  auto game = fixture::build_rom(4);
   std::string first = console_of([&] { data.load_rom_data(fixture::as_file(game), "", "a.sfc"); });
   ASSERT_TRUE(data.rom_loaded());
   EXPECT_EQ(first.rfind("loading bitmaps...\n", 0), 0u) << first;
@@ -99,7 +99,7 @@ TEST(rom_load, console_lines_first_and_second_load) {
 
 TEST(rom_load, failed_load_after_a_good_one_keeps_the_builds) {
   data_t data;
-  auto game = fixture::build_game_rom(5);
+  auto game = fixture::build_rom(5);
   ASSERT_TRUE(testing::load_image(data, game));
   std::string options = data.item_options;
   auto init = data.init_save;
@@ -117,7 +117,7 @@ TEST(rom_load, failed_load_after_a_good_one_keeps_the_builds) {
 TEST(rom_load, from_files_on_disk) {
   std::string dir = fixture::temp_folder("romload");
   ASSERT_FALSE(dir.empty());
-  auto game = fixture::build_game_rom(6);
+  auto game = fixture::build_rom(6);
   ASSERT_TRUE(fixture::write_file(dir + "game.smc", fixture::with_copier_header(game)));
   data_t data;
   console_of([&] { EXPECT_TRUE(data.load_rom(dir, "game.smc")); });
@@ -132,7 +132,7 @@ TEST(rom_load, from_files_on_disk) {
 
 TEST(rom_load, construction_loads_named_files) {
   std::string dir = fixture::temp_folder("romctor");
-  auto game = fixture::build_game_rom(7);
+  auto game = fixture::build_rom(7);
   ASSERT_TRUE(fixture::write_file(dir + "g.sfc", game));
   ASSERT_TRUE(fixture::write_file(dir + "g.srm", fixture::build_sram(7)));
   initial_files_t files{dir, "g.sfc", dir, "g.srm"};

@@ -113,7 +113,7 @@ TEST(sram, save_recomputes_both_checksums_and_keeps_the_rest) {
   ASSERT_TRUE(data.save_sram(dir, "game.srm"));
   EXPECT_EQ(fixture::read_file(dir + "game.srm"), written);
   data.sram[0x101] ^= 1;
-  ASSERT_TRUE(data.save_sram(dir, "game.srm"));
+  ASSERT_TRUE(data.save_sram(dir + "./", "game.srm")) << "the same file by another path";
   EXPECT_NE(fixture::read_file(dir + "game.srm"), written);
   EXPECT_EQ(fixture::read_file(dir + "game.srm.bak"), std::string(sram.begin(), sram.end()));
 }

@@ -240,6 +240,28 @@ TEST_F(Layer, FileDialogsAndMessageBoxesAnswerFromTheScript) {
   EXPECT_EQ(hl->boxes[0].text, "Save changes?");
 }
 
+TEST_F(Layer, AFailedSaveDialogIsShownOnceMoreWithoutTheName) {
+  hl->dialog_failures = {0x3002};
+  hl->dialog_answers = {std::string("/tmp/b.srm")};
+  std::string name = "bad:name.srm";
+  EXPECT_TRUE(top->file_dialog(true, "Save SRAM", "", name));
+  ASSERT_EQ(hl->dialog_calls.size(), 2u);
+  EXPECT_EQ(hl->dialog_calls[1].name, "");
+  EXPECT_EQ(name, "/tmp/b.srm");
+  EXPECT_TRUE(hl->boxes.empty());
+
+  // Failing twice, or an open dialog failing once, is reported in a message box.
+  for (bool save : {true, false}) {
+    hl->boxes.clear();
+    hl->dialog_failures = {0x3002, 0x3002};
+    name = "x.srm";
+    EXPECT_FALSE(top->file_dialog(save, "T", "", name));
+    ASSERT_EQ(hl->boxes.size(), 1u);
+    EXPECT_EQ(hl->boxes[0].title, "wnd::win32::openfiledialog()");
+    EXPECT_EQ(hl->boxes[0].text, "The dialog function reported error 0x3002");
+  }
+}
+
 TEST_F(Layer, ScaleAndScreenSize) {
   hl->screen = {0, 0, 1920, 1080};
   platform::set_scale(2);

@@ -334,7 +334,14 @@ void add_code(std::vector<std::uint8_t>& image, rng_t& rng) {
   code_layout_t layout;
   std::vector<std::uint32_t> bios_functions;
   for (std::size_t i = 0; i < qo::regions.size(); ++i) {
-    const qo::region_t& r = qo::regions[i];
+    // Game tables and texts that other builders put inside an overlay image stay: the code
+    // ends before the first byte already written there.
+    qo::region_t r = qo::regions[i];
+    for (std::size_t at = r.offset; at < r.offset + r.length; ++at)
+      if (image[at] != 0) {
+        r.length = at - r.offset;
+        break;
+      }
     if (r.kind == qo::region_kind_t::native) {
       native_region(image, rng, r, bios_functions, layout);
       if (r.address < 0x10000) {

@@ -1,0 +1,28 @@
+// Shared steps of the graphics commands: loading the ROM through the data owner, writing outputs.
+#pragma once
+#include <string>
+
+#include "app/cli/cli.h"
+#include "foundation/filedata.h"
+#include "game/data.h"
+
+namespace navero_cli::graphics {
+
+// Loads the ROM through the data owner (its own lines go to standard output,
+// the catalogue is built); false after an error message.
+inline bool load_rom(navero_edit::data_t& data, const std::string& path) {
+  if (!qo::file_exists(path)) {
+    error("cannot read ROM file %s", path.c_str());
+    return false;
+  }
+  auto slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (!data.load_rom(folder, file)) {
+    error("%s is not a compatible ROM", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace navero_cli::graphics

@@ -1,0 +1,86 @@
+// Export of the catalogue as BMP files and of the modified ROM image.
+#include "graphics/export.h"
+
+#include "disasm/disassembly_run.h"
+#include "foundation/filedata.h"
+#include "foundation/system.h"
+#include "game/data.h"
+#include "graphics/bmp_writer.h"
+#include "graphics/catalogue.h"
+
+namespace navero_edit {
+
+namespace {
+
+// Folders carry their separator; one given without it still names that folder.
+std::string as_folder(const std::string& folder) {
+  if (folder.empty() || folder.back() == '/' || folder.back() == '\\') return folder;
+  return folder + "/";
+}
+
+void write_bitmaps(data_t& data, const std::string& folder, export_summary_t& summary) {
+  std::string dir = as_folder(folder) + "bitmaps/";
+  qo::make_folders(dir);
+  summary.ran = true;
+  summary.target = dir;
+  if (!data.catalogue) return;
+  const bitmaps_t& catalogue = *data.catalogue;
+  for (std::int32_t i = 0; i < catalogue.count; ++i) {
+    const qo::bitmap_t* b = catalogue.at(i);
+    if (!b) continue;
+    // Names come from the ROM (monster names): they never leave the folder.
+    std::string path = dir + qo::safe_file_name(b->name() ? b->name() : "") + ".bmp";
+    auto bytes = qo::gfx::encode_bmp(*b);
+    if (!bytes) {
+      summary.failed.push_back(path + ": no pixels to write");
+      continue;
+    }
+    auto written = qo::safe_write(path, *bytes);
+    if (written) {
+      ++summary.written;
+    } else {
+      summary.failed.push_back(written.message);
+    }
+  }
+}
+
+void write_rom(data_t& data, const std::string& folder, export_summary_t& summary) {
+  if (!data.rom_loaded()) return;
+  summary.ran = true;
+  std::string dir = as_folder(folder.empty() ? data.rom_path : folder);
+  if (!dir.empty()) qo::make_folders(dir);
+  std::string path = dir + "modified_" + data.rom_file;
+  summary.target = path;
+  qo::write_options_t options;
+  options.durable = true;
+  auto written = qo::safe_write(path, data.image(), options);
+  if (written) {
+    ++summary.written;
+  } else {
+    summary.failed.push_back(written.message);
+  }
+}
+
+void write_disassembly(data_t& data, const std::string& folder, export_summary_t& summary) {
+  if (!data.rom_loaded()) return;
+  summary.ran = true;
+  std::string dir = as_folder(folder);
+  summary.target = dir;
+  if (!dir.empty()) qo::make_folders(dir);
+  qo::run_disassembly(data, dir);
+}
+
+}  // namespace
+
+export_summary_t export_data_summary(data_t& data, int mode, const std::string& folder) {
+  export_summary_t summary;
+  switch (mode) {
+    case export_bitmaps: write_bitmaps(data, folder, summary); break;
+    case export_rom: write_rom(data, folder, summary); break;
+    case export_disassembly: write_disassembly(data, folder, summary); break;
+    default: break;
+  }
+  return summary;
+}
+
+}  // namespace navero_edit

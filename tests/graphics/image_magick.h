@@ -1,0 +1,39 @@
+// Reading our BMP files back with ImageMagick's identify and convert (outside checks).
+#pragma once
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "foundation/filedata.h"
+#include "tests/support/run_program.h"
+
+namespace magick {
+
+// The program's path from PATH, or empty.
+inline std::string tool(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string list = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t end = list.find(':', start);
+    if (end == std::string::npos) end = list.size();
+    std::string candidate = list.substr(start, end - start) + "/" + name;
+    if (qo::file_exists(candidate)) return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+// identify -format FORMAT files...: its standard output.
+inline std::string identify(const std::string& format, const std::vector<std::string>& files) {
+  std::vector<std::string> argv{tool("identify"), "-format", format};
+  argv.insert(argv.end(), files.begin(), files.end());
+  return fixture::run_program(argv).out;
+}
+
+// The picture as 8-bit RGBA bytes, row by row from the top.
+inline std::string rgba(const std::string& file) {
+  return fixture::run_program({tool("convert"), file, "-depth", "8", "rgba:-"}).out;
+}
+
+}  // namespace magick
