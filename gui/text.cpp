@@ -53,10 +53,24 @@ void draw_text(painter_t& painter, point_t<int> pos, std::string_view text, std:
   }
 }
 
+void draw_caption(painter_t& p, const rect_t<int>& r, const std::string& text) {
+  const font_t& f = default_font();
+  const int w = text_width(f, text), h = f.height;
+  const int x = r.left + (r.width() - w) / 2, y = r.top + (r.height() - h) / 2;
+  const paint_mode_t saved = p.mode;
+  p.mode = {};
+  p.mode.blend = true;
+  p.fill({x - 2, y - 1, x + w + 2, y + h + 1}, 0xC0000000u);
+  p.mode = saved;
+  draw_text(p, {x, y}, text, 0, {1, 1, 1, 1}, &f);
+}
+
 // --- text element ----------------------------------------------------------------------
 
 text_t::text_t(const rect_t<int>& r, const char* text, notifier_t* notifier_, int id_)
     : control_t(r, notifier_, id_) {
+  // Containers with a caption write their name with the text drawing.
+  if (!caption_drawer()) caption_drawer() = draw_caption;
   type_name = "text";
   layer = 0;
   hover_highlight = true;

@@ -126,6 +126,20 @@ TEST_F(controls_test, colour_code_changes_the_colour_of_what_follows) {
   EXPECT_EQ(pixel(o.x + 4, o.y), 0xFFFF0101u);
 }
 
+TEST_F(controls_test, container_caption_is_drawn_on_a_dark_box) {
+  text_t installer({0, 0, 1, 1}, nullptr, nullptr, 0);  // the text module installs the drawer
+  auto* c = add(new element_container_t({0, 0, 100, 40}));
+  auto* bg = new box_t({0, 0, 100, 40});
+  bg->colour = {1, 1, 1, 1};
+  c->add_child(bg);
+  c->name = "II";
+  c->caption = true;
+  root->render();
+  EXPECT_EQ(pixel(5, 5), white);           // away from the caption
+  EXPECT_EQ(pixel(50, 20) >> 24, 0xFFu);
+  EXPECT_LT(pixel(46, 13) & 0xFF, 0x50u);  // the dark box around the name
+}
+
 // --- box ---------------------------------------------------------------------------------
 
 TEST(box, corner_radii_in_pixels_and_fractions) {
