@@ -38,8 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ++data;
   --size;
   qo::output_capture_t capture;
-  navero_edit::data_t owner;
+  qo::output_capture_t quiet_log(qo::output_capture_t::channel_t::log);
+  // One owner for the whole run, as in the editor: the picture catalogue is built by the
+  // first valid image only, so the runs spend their time on the reports.
+  static navero_edit::data_t owner;
+  owner.slot = 0;
   owner.load_rom_data(fixture::as_file(rom_file(mode, data, size), "fuzz.sfc"), "", "fuzz.sfc");
+  owner.build_item_options(owner.image());
   owner.take_sram_data(fixture::as_file(sram_file(mode, data, size), "fuzz.srm"), "fuzz.srm");
   static const char* const filters[] = {nullptr,        "type=helmet;", "type=charm;", "class=mage;",
                                         "class=ninja;", "type=weapon;class=warrior;", "type=;x"};

@@ -1,4 +1,6 @@
 // navero disasm ROM DIR [--db FILE]
+#include <sys/stat.h>
+
 #include "app/cli/cli.h"
 #include "disasm/disassembly_run.h"
 #include "foundation/system.h"
@@ -37,6 +39,11 @@ int run_disasm(const args_t& args) {
     return exit_failed;
   }
   qo::make_folders(folder);
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    error("cannot create the folder %s", folder.c_str());
+    return exit_failed;
+  }
   qo::run_disassembly(data, folder);
   return exit_ok;
 }

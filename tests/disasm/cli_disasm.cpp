@@ -33,6 +33,16 @@ TEST(cli_disasm, refuses_a_rom_that_is_not_the_game) {
   EXPECT_EQ(fixture::read_file(folder + "out/sysops.txt"), "");
 }
 
+TEST(cli_disasm, output_folder_that_cannot_be_made_fails) {
+  std::string folder = fixture::temp_folder("cli-disasm-folder");
+  std::string rom = write_rom(folder, fixture::build_rom(4));
+  fixture::write_file(folder + "taken", std::vector<std::uint8_t>{'x'});
+  auto r = fixture::run_navero({"disasm", rom, folder + "taken/out"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot create the folder"), std::string::npos);
+  EXPECT_EQ(fixture::read_file(folder + "taken"), "x");
+}
+
 TEST(cli_disasm, default_database_names_hardware_registers) {
   std::string folder = fixture::temp_folder("cli-disasm");
   std::string rom = write_rom(folder, fixture::with_copier_header(fixture::build_rom(3)));
