@@ -153,10 +153,6 @@ struct component_t {
   bool decoded = false;
 };
 
-struct scan_component_t {
-  int index;  // into the frame's components
-};
-
 class jpeg_decoder_t {
  public:
   jpeg_decoder_t(std::span<const std::uint8_t> bytes, bitmap_t& out) : data_(bytes), out_(out) {}

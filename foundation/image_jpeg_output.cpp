@@ -123,27 +123,22 @@ void upsample_h2(const std::uint8_t* in, int n, std::uint8_t* out) {
 }
 
 // Triangle filter by two in both directions: near is the row's own source
-// row, far the neighbouring one above or below.
-void upsample_h2v2(const std::uint8_t* near, const std::uint8_t* far, int n, std::uint8_t* out) {
+// row, far the neighbouring one above or below; sums holds n + 2 values.
+void upsample_h2v2(const std::uint8_t* near, const std::uint8_t* far, int n, std::uint16_t* sums,
+                   std::uint8_t* out) {
+  std::uint16_t* s = sums + 1;
+  for (int i = 0; i < n; ++i) s[i] = std::uint16_t(near[i] * 3 + far[i]);
   if (n == 1) {
-    int s = near[0] * 3 + far[0];
-    out[0] = out[1] = std::uint8_t((s * 4 + 8) >> 4);
+    out[0] = out[1] = std::uint8_t((s[0] * 4 + 8) >> 4);
     return;
   }
-  int last = 0, cur = near[0] * 3 + far[0], next = near[1] * 3 + far[1];
-  out[0] = std::uint8_t((cur * 4 + 8) >> 4);
-  out[1] = std::uint8_t((cur * 3 + next + 7) >> 4);
-  last = cur;
-  cur = next;
-  for (int i = 1; i < n - 1; ++i) {
-    next = near[i + 1] * 3 + far[i + 1];
-    out[2 * i] = std::uint8_t((cur * 3 + last + 8) >> 4);
-    out[2 * i + 1] = std::uint8_t((cur * 3 + next + 7) >> 4);
-    last = cur;
-    cur = next;
+  // The outermost samples weigh their own column sum four times.
+  s[-1] = s[0];
+  s[n] = s[n - 1];
+  for (int i = 0; i < n; ++i) {
+    out[2 * i] = std::uint8_t((s[i] * 3 + s[i - 1] + 8) >> 4);
+    out[2 * i + 1] = std::uint8_t((s[i] * 3 + s[i + 1] + 7) >> 4);
   }
-  out[2 * n - 2] = std::uint8_t((cur * 3 + last + 8) >> 4);
-  out[2 * n - 1] = std::uint8_t((cur * 4 + 7) >> 4);
 }
 
 // Vertical triangle filter by two (row chosen by the caller).
@@ -152,7 +147,7 @@ void upsample_v2(const std::uint8_t* near, const std::uint8_t* far, int n, int b
 }
 
 // Picture row y of a plane at full resolution into out (at least width samples).
-const std::uint8_t* full_row(const plane_t& p, int y, int width, std::uint8_t* out) {
+const std::uint8_t* full_row(const plane_t& p, int y, int width, std::uint8_t* out, std::uint16_t* sums) {
   const int fh = p.h_factor, fv = p.v_factor;
   if (fh == 1 && fv == 1) return p.row(y);
   const int sy = std::min(y / fv, p.height - 1);
@@ -163,7 +158,7 @@ const std::uint8_t* full_row(const plane_t& p, int y, int width, std::uint8_t* o
   if (fh == 2 && fv == 2 && p.width > 2) {
     const bool upper = (y & 1) == 0;
     const int ny = std::clamp(upper ? sy - 1 : sy + 1, 0, p.height - 1);
-    upsample_h2v2(p.row(sy), p.row(ny), p.width, out);
+    upsample_h2v2(p.row(sy), p.row(ny), p.width, sums, out);
     return out;
   }
   if (fh == 1 && fv == 2) {
@@ -207,10 +202,11 @@ void planes_to_bitmap(const std::vector<plane_t>& planes, bitmap_t& out) {
   // Upsampled rows are at most two samples wider than the picture.
   std::vector<std::uint8_t> buffer(3 * (std::size_t(w) + 2 + 2 * 16));
   std::uint8_t* tmp[3] = {buffer.data(), buffer.data() + w + 34, buffer.data() + 2 * (w + 34)};
+  std::vector<std::uint16_t> sums(std::size_t(w) + 36);
   for (int y = 0; y < h; ++y) {
-    const std::uint8_t* yy = full_row(planes[0], y, w, tmp[0]);
-    const std::uint8_t* cb = full_row(planes[1], y, w, tmp[1]);
-    const std::uint8_t* cr = full_row(planes[2], y, w, tmp[2]);
+    const std::uint8_t* yy = full_row(planes[0], y, w, tmp[0], sums.data());
+    const std::uint8_t* cb = full_row(planes[1], y, w, tmp[1], sums.data());
+    const std::uint8_t* cr = full_row(planes[2], y, w, tmp[2], sums.data());
     ycc_row_to_bgra(yy, cb, cr, w, out.row32(y));
   }
 }
