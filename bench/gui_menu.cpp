@@ -1,0 +1,86 @@
+// Opening menus (parse, layout, elements, popup window, first render) and measuring text.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "foundation/font.h"
+#include "gui/dropbox.h"
+#include "gui/menu_language.h"
+#include "gui/text_metrics.h"
+#include "gui/window.h"
+#include "platform/headless.h"
+
+namespace {
+
+const char* const editor_menu =
+    "[60x18][lQuick]Load=0,Save,[n][lROM]Load,[n][lSRAM]Load=30,Save,[n][60x18]Tests{[100x18]SRAM diff=40,"
+    "SRAM unk diff,}[60x18]Export{[100x18]Bitmaps=50,ROM (modified),Disassembly,Disasm{Load config}}[60x18]"
+    "Print{[100x18]Strings{[80x18]root=60,opening,ending,c (menu){1=70,2,3,4,5,6,7 (debug)}mm (inside){0 "
+    "(root)=90,1 (tower),2 (inn),3 (tea),4 (guild),5 (arms),6 (medic),7 (pawn),8 (bingo),9 (seer)}ms (meet){0 "
+    "(root)=100,1 (ask),2 (view),3 (tower),4 (daimyo),5 (drink)}}[100x18]Provinces=150,Locations,Generals,"
+    "Characters{Active,All}Spells,Skills,Index,Items{All,Equipment,By Type{Helmets,Armors,Weapons,Ranged,Charms}"
+    "By Class{Ninja,Sohei,Mage,Warrior}[lLists from:]Guild,Arms,Medic}Monsters}";
+
+// 600 items, 24 to a column: 25 columns.
+std::string big_menu() {
+  std::string d = "[64x12]";
+  for (int i = 0; i < 600; ++i) {
+    if (i > 0 && i % 24 == 0) d += "[n]";
+    d += "entry " + std::to_string(i) + ",";
+  }
+  return d;
+}
+
+struct window_fixture_t {
+  window_fixture_t() {
+    qo::platform::use_headless();
+    top = std::make_unique<qo::platform::window_t>(qo::platform::kind_main, "bench",
+                                                   qo::rect_t<int>{0, 0, 700, 440});
+    top->create();
+    root = std::make_unique<qo::gui::window_t>(top.get(), qo::rect_t<int>{0, 0, 700, 440}, nullptr, "root");
+  }
+  std::unique_ptr<qo::platform::window_t> top;
+  std::unique_ptr<qo::gui::window_t> root;
+};
+
+void open_and_close(benchmark::State& state, const std::string& description) {
+  window_fixture_t w;
+  auto* d = new qo::gui::dropbox_t({4, 4, 124, 34}, nullptr, 2, description);
+  w.root->root().add_child(d);
+  w.root->render();
+  auto& ctx = w.root->context();
+  for (auto _ : state) {
+    d->enter(ctx);
+    benchmark::DoNotOptimize(d->popup.get());
+    d->leave(ctx);
+  }
+}
+
+// Goal: at most 1 ms.
+void BM_open_editor_menu(benchmark::State& state) { open_and_close(state, editor_menu); }
+BENCHMARK(BM_open_editor_menu)->Unit(benchmark::kMicrosecond);
+
+// Goal: at most 5 ms.
+void BM_open_600_items_in_25_columns(benchmark::State& state) { open_and_close(state, big_menu()); }
+BENCHMARK(BM_open_600_items_in_25_columns)->Unit(benchmark::kMicrosecond);
+
+void BM_layout_600_items(benchmark::State& state) {
+  const std::string d = big_menu();
+  qo::gui::menu_style_t s;
+  s.dropbox_width = 120;
+  for (auto _ : state) benchmark::DoNotOptimize(qo::gui::layout_menu(d, s).width);
+}
+BENCHMARK(BM_layout_600_items)->Unit(benchmark::kMicrosecond);
+
+void BM_text_width_1000(benchmark::State& state) {
+  std::string text;
+  for (int i = 0; text.size() < 1000; ++i) text += "The quick brown fox, AV To! ";
+  text.resize(1000);
+  const qo::font_t& f = qo::default_font();
+  for (auto _ : state) benchmark::DoNotOptimize(qo::gui::text_width(f, text));
+  state.SetItemsProcessed(std::int64_t(state.iterations()) * 1000);
+}
+BENCHMARK(BM_text_width_1000);
+
+}  // namespace

@@ -1,0 +1,186 @@
+// The text element and text drawing.
+#include "gui/text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qo::gui {
+
+namespace {
+
+void blend_line_mode(painter_t& p) {
+  p.mode = {};
+  p.mode.blend = true;
+}
+
+}  // namespace
+
+void draw_text(painter_t& painter, point_t<int> pos, std::string_view text, std::size_t count, const colour_t& colour,
+               const font_t* font) {
+  const font_t& f = font ? *font : default_font();
+  if (count == 0 || count > text.size()) count = text.size();
+  const surface_t& s = painter.surface();
+  const rect_t<int> clip = painter.clip();
+  const bitmap_t& strip = f.glyph_image;
+  if (!s.pixels || strip.bytes_per_pixel != 4 || !strip.pixels) return;
+  const auto* glyph_pixels = reinterpret_cast<const std::uint32_t*>(strip.pixels);
+  const std::uint32_t rgb = pack(colour) & 0x00FFFFFFu;
+  const int alpha = int(std::lround(std::clamp(colour.a, 0.0f, 1.0f) * 255.0f));
+  const int rows = std::min(f.height, strip.height);
+  int x = pos.x;
+  for (std::size_t i = 0; i < count; ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    glyph_box_t b = glyph_box(f, c);
+    if (b.width > 0 && c != ' ' && c != '\t') {
+      const int gx = f.glyph_positions[glyph_of(c)];
+      const int x0 = x + b.leading;
+      for (int row = 0; row < rows; ++row) {
+        const int y = pos.y + row;
+        if (y < clip.top || y >= clip.bottom) continue;
+        for (int col = 0; col < b.width; ++col) {
+          const int px = x0 + col, sx = gx + col;
+          if (px < clip.left || px >= clip.right || sx < 0 || sx >= strip.width) continue;
+          const int ga = int(glyph_pixels[std::size_t(row) * std::size_t(strip.width) + std::size_t(sx)] >> 24);
+          const int a = ga * alpha / 255;
+          if (a == 0) continue;
+          std::uint32_t& d = s.at(px, y);
+          d = blend_pixel(d, 0xFF000000u | rgb, a);
+        }
+      }
+    }
+    if (i + 1 < text.size())
+      x += advance(f, c, static_cast<unsigned char>(text[i + 1]));
+  }
+}
+
+// --- text element ----------------------------------------------------------------------
+
+text_t::text_t(const rect_t<int>& r, const char* text, notifier_t* notifier_, int id_)
+    : control_t(r, notifier_, id_) {
+  type_name = "text";
+  layer = 0;
+  hover_highlight = true;
+  if (text) set_text(text);
+}
+
+const font_t& text_t::font_in_use() const { return font ? *font : default_font(); }
+
+void text_t::set_text(std::string_view text, int max) {
+  if (max >= 1 && text.size() > std::size_t(max)) text = text.substr(0, std::size_t(max));
+  if (text == full_text) return;
+  full_text.assign(text);
+  for (control_t* other : linked) {
+    if (std::string_view(other->type_name) != "text" && std::string_view(other->type_name) != "edit") continue;
+    if (auto* t = dynamic_cast<text_t*>(other)) t->set_text(full_text);
+  }
+  codes.clear();
+  plain_text.clear();
+  const std::string& s = full_text;
+  for (std::size_t i = 0; i < s.size();) {
+    auto c = static_cast<std::uint8_t>(s[i]);
+    if (c >= 32) {
+      plain_text += char(c);
+      ++i;
+      continue;
+    }
+    text_code_t code;
+    code.position = plain_text.size();
+    code.bytes[0] = c;
+    if (c == 12 && i + 3 < s.size() && s[i + 1] != 0 && s[i + 2] != 0 && s[i + 3] != 0) {
+      for (int k = 1; k < 4; ++k) code.bytes[std::size_t(k)] = static_cast<std::uint8_t>(s[i + std::size_t(k)]);
+      code.length = 4;
+    }
+    i += code.length;
+    codes.push_back(code);
+  }
+  invalidate();
+}
+
+void text_t::rebuild_text() {
+  std::string joined;
+  joined.reserve(plain_text.size() + 4 * codes.size());
+  std::size_t at = 0;
+  for (const auto& code : codes) {
+    std::size_t p = std::min(code.position, plain_text.size());
+    if (p > at) {
+      joined.append(plain_text, at, p - at);
+      at = p;
+    }
+    joined.append(reinterpret_cast<const char*>(code.bytes.data()), code.length);
+  }
+  joined.append(plain_text, std::min(at, plain_text.size()));
+  if (joined == full_text) return;
+  full_text = std::move(joined);
+  notify(0);
+}
+
+point_t<int> text_t::text_origin(int* width) const {
+  const font_t& f = font_in_use();
+  const int w = text_width(f, shown_text());
+  const int h = f.height - f.descent;
+  int x = rect.left;
+  if (align == 1) x = rect.right - w;
+  if (align == 2) x = int(float(rect.left) + float(rect.width() - w) * 0.5f);
+  int y = int(float(rect.top) + float(rect.height() - h - 1) * 0.5f);
+  if (width) *width = w;
+  return {x + offset_x, y + offset_y};
+}
+
+void text_t::draw(gui_context_t& ctx) {
+  if (!ctx.painter) return;
+  painter_t& p = *ctx.painter;
+  const paint_mode_t saved = p.mode;
+  if (frame) {
+    blend_line_mode(p);
+    p.outline(rect, pack(frame_colour));
+  }
+  const std::string_view text = shown_text();
+  const font_t& f = font_in_use();
+  if (!text.empty() || caret_shown) {
+    int w = 0;
+    const point_t<int> at = text_origin(&w);
+    const int h = f.height - f.descent;
+    if (underline) {
+      blend_line_mode(p);
+      p.fill({at.x, at.y + h + 1, at.x + w, at.y + h + 2}, pack(underline_colour));
+    }
+    // Pieces between colour codes, each over its shadow.
+    colour_t current = text_colour;
+    int x = at.x;
+    std::size_t from = 0;
+    auto piece = [&](std::size_t to) {
+      if (to <= from) return;
+      std::string_view rest = text.substr(from);
+      draw_text(p, {x + 1, at.y + 1}, rest, to - from, shadow_colour, &f);
+      draw_text(p, {x, at.y}, rest, to - from, current, &f);
+      x += text_width(f, rest, to - from);
+      from = to;
+    };
+    for (const auto& code : codes) {
+      piece(std::min(code.position, text.size()));
+      if (code.is_colour())
+        current = {float(code.bytes[1]) / 255.0f, float(code.bytes[2]) / 255.0f, float(code.bytes[3]) / 255.0f,
+                   text_colour.a};
+    }
+    piece(text.size());
+    if (strike_through) {
+      blend_line_mode(p);
+      const int sy = at.y + f.height - (f.ascent + f.descent) / 2;
+      p.fill({at.x, sy, at.x + w, sy + 1}, pack(strike_colour));
+    }
+    if (caret_shown) {
+      const int pos = caret_position;
+      int cx = at.x + (pos >= 1 ? text_width(f, text, std::size_t(pos)) : 0);
+      if (pos >= 0 && std::size_t(pos) < text.size()) {
+        cx += glyph_box(f, static_cast<unsigned char>(text[std::size_t(pos)])).leading;
+        cx -= 1;
+      }
+      p.mode = {};
+      p.fill({cx, at.y, cx + 1, at.y + h}, 0xFFFFFFFFu);
+    }
+  }
+  p.mode = saved;
+  element_t::draw(ctx);
+}
+
+}  // namespace qo::gui
