@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/system.h"
+#include "game/data.h"
 #include "gui/own_file_dialog.h"
 #include "gui/window.h"
 #include "platform/window.h"
@@ -50,6 +51,13 @@ int parse(int argc, char** argv, options_t& o) {
   return 0;
 }
 
+// Folder (with its separator) and file name of a path, as the data owner takes them.
+void split_path(const std::string& path, std::string& folder, std::string& file) {
+  std::size_t slash = path.rfind('/');
+  folder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+  file = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // The largest integer scale at which the window takes at most three quarters of the screen.
 int default_scale() {
   qo::rect_t<int> screen = qo::platform::physical_screen_size();
@@ -78,6 +86,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: navero-editor [ROM [SRAM]] [--scale N]   (N from 1 to 16)\n");
     return 2;
   }
+  navero_edit::initial_files_t files;
+  if (!options.rom.empty()) split_path(options.rom, files.rom_path, files.rom_file);
+  if (!options.sram.empty()) split_path(options.sram, files.sram_path, files.sram_file);
+  navero_edit::data_t data(files);
+
   namespace platform = qo::platform;
   platform::set_scale(options.scale ? options.scale : default_scale());
   qo::gui::install_own_file_dialog();

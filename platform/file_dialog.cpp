@@ -73,12 +73,12 @@ std::vector<std::string> dialog_argv(const std::string& tool, bool save, const s
   if (base == "kdialog") {
     argv.push_back(save ? "--getsavefilename" : "--getopenfilename");
     argv.push_back(name.empty() ? "." : name);
-    std::string spec;
+    std::string filters;
     for (const auto& [description, patterns] : pairs) {
-      if (!spec.empty()) spec += '\n';
-      spec += space_patterns(patterns) + "|" + description;
+      if (!filters.empty()) filters += '\n';
+      filters += space_patterns(patterns) + "|" + description;
     }
-    if (!spec.empty()) argv.push_back(spec);
+    if (!filters.empty()) argv.push_back(filters);
     argv.push_back("--title");
     argv.push_back(title);
     return argv;
