@@ -1,6 +1,8 @@
 // Text element, box, button, region and slider through the headless window layer.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include "gui/box.h"
 #include "gui/button.h"
 #include "gui/region.h"
@@ -237,6 +239,16 @@ TEST_F(controls_test, button_notifies_once_on_release_inside) {
     }
     EXPECT_EQ(root->hot, nullptr);
   }
+}
+
+TEST_F(controls_test, a_wheel_turn_over_a_button_is_not_a_click) {
+  recorder_t owner;
+  auto* b = add(new button_t({10, 10, 60, 30}, "OK", &owner, 7));
+  move(20, 20);
+  hl->wheel(*top, 1);
+  frame();
+  EXPECT_TRUE(owner.calls.empty());
+  EXPECT_EQ(b->value, FLT_MIN);
 }
 
 TEST_F(controls_test, button_set_pressed_recolours_the_label) {
