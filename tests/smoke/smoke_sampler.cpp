@@ -36,6 +36,7 @@ TEST(SamplerSmoke, RealWindowShowsTheScene) {
   std::string display = start_xvfb(xvfb, xvfb_path);
   ASSERT_FALSE(display.empty()) << "Xvfb did not start";
   ::setenv("DISPLAY", display.c_str(), 1);
+  bare_session_environment();
   platform::set_backend(platform::make_sdl_backend());
   platform::set_scale(1);
   std::size_t same = 0, total = expected.size();

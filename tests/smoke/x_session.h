@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -33,10 +34,16 @@ inline std::string find_program(const std::string& name) {
 // A child process, killed when still running at the end.
 struct child_t {
   pid_t pid = -1;
-  ~child_t() {
-    if (pid > 0) {
+  // Asked to end first, so an X server removes its lock and socket (a stale lock that
+  // two servers starting at once both take over would put them on the same display).
+  ~child_t() { stop(); }
+  void stop() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    if (!wait_for(std::chrono::seconds(5))) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, nullptr, 0);
+      pid = -1;
     }
   }
   // The exit status, or nullopt when it did not end in time.
@@ -55,14 +62,16 @@ struct child_t {
 };
 
 // out: where standard output goes (empty: nowhere).
-inline pid_t spawn(const std::vector<std::string>& argv, int keep_fd = -1, const std::string& out = {}) {
+inline pid_t spawn(const std::vector<std::string>& argv, int keep_fd = -1, const std::string& out = {},
+                   const std::string& err = {}) {
   pid_t pid = ::fork();
   if (pid == 0) {
     if (keep_fd < 0) {
       int null = ::open("/dev/null", O_WRONLY);
       int to = out.empty() ? null : ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int to_err = err.empty() ? null : ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       ::dup2(to, 1);
-      ::dup2(null, 2);
+      ::dup2(to_err, 2);
     }
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -73,19 +82,43 @@ inline pid_t spawn(const std::vector<std::string>& argv, int keep_fd = -1, const
   return pid;
 }
 
-// Starts Xvfb on a free display; returns the display name.
+// A session without a desktop: no D-Bus session bus to start on the display (its
+// autolaunch can stall a program's start for a long time) and a private runtime folder.
+inline void bare_session_environment() {
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  static std::string runtime = [] {
+    char dir[] = "/tmp/navero_runtime_XXXXXX";
+    return ::mkdtemp(dir) ? std::string(dir) : std::string("/tmp");
+  }();
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+}
+
+// Starts Xvfb; returns the display name. The display number comes from our process id:
+// servers that pick the first free number themselves can end up sharing one when several
+// tests start at once.
 inline std::string start_xvfb(child_t& xvfb, const std::string& path) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
-  xvfb.pid = spawn({path, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                   fds[1]);
-  ::close(fds[1]);
-  std::string number;
-  pollfd p{fds[0], POLLIN, 0};
-  char c;
-  while (::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  ::close(fds[0]);
-  return number.empty() ? std::string() : ":" + number;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    int number = 100 + int((::getpid() * 7 + attempt * 131) % 5000);
+    char name[16];
+    std::snprintf(name, sizeof name, ":%d", number);
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    xvfb.pid = spawn({path, name, "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                      "1280x1024x24", "-nolisten", "tcp"},
+                     fds[1]);
+    ::close(fds[1]);
+    std::string got;
+    pollfd p{fds[0], POLLIN, 0};
+    char c;
+    while (::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') got += c;
+    ::close(fds[0]);
+    if (got == std::to_string(number)) return name;
+    // Taken or failed: end this server and try another number.
+    ::kill(xvfb.pid, SIGKILL);
+    ::waitpid(xvfb.pid, nullptr, 0);
+    xvfb.pid = -1;
+  }
+  return {};
 }
 
 // Xlib's client message event, declared here: the Xlib header's macros clash with the test
