@@ -3,6 +3,8 @@
 // Sections: nodes | cleaning | includes | parsing | writing | enumerations
 #include "foundation/db.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <map>
 
@@ -378,6 +380,8 @@ const char* db_t::parse(std::string_view s, int /*mode*/) {
     name_token_t name = read_name(s, i);
     i = name.end;
     bool empty = name_is_empty(name);
+    // Dotted names nest too: the same depth limit as blocks applies.
+    if (!empty && stack.size() + name.parts.size() > std::size_t(max_depth)) return nullptr;
     if (i >= n) {
       // The text ended before ";": the name stays, without value.
       if (!empty) create_dotted(cur, name.parts);
@@ -562,13 +566,14 @@ bool db_t::get_enum(int& out, std::string_view enumeration, error_list_t& errors
     if (eq != std::string_view::npos) {
       entry_name = entry.substr(0, eq);
       std::string digits(entry.substr(eq + 1));
-      number = std::strtol(digits.c_str(), nullptr, 10);
+      // Numbers beyond int saturate, so counting on from them cannot overflow.
+      number = std::clamp<long>(std::strtol(digits.c_str(), nullptr, 10), INT_MIN, INT_MAX);
     }
     counter = number + 1;
     std::size_t k = 0;
     while (k < entry_name.size() && k < v.size() && entry_name[k] == v[k]) ++k;
     if (k == entry_name.size() || k == v.size()) {
-      out = int(number);
+      out = int(std::clamp<long>(number, INT_MIN, INT_MAX));
       return false;
     }
   }

@@ -70,7 +70,7 @@ class db_t {
 
   static constexpr int max_depth = 1000;          // deeper blocks stop the parse
   static constexpr int max_include_passes = 30;
-  static constexpr std::size_t max_expanded_size = 64u << 20;  // include expansion limit
+  static constexpr std::size_t max_expanded_size = 16u << 20;  // include expansion limit
 
  private:
   std::vector<std::unique_ptr<db_t>> children_;

@@ -8,6 +8,8 @@ button_t::button_t(const rect_t<int>& r, const char* label_text, notifier_t* not
   type_name = "button";
   if (label_text) name = label_text;
   left_button = true;
+  // A wheel turn is not a click: it would leave the button at its maximum and notify.
+  wheel_enabled = false;
   set_range(0, 1);
   clamp = true;
   set_integer(true);

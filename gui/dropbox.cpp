@@ -88,6 +88,7 @@ region_t* dropbox_t::add_item(std::string_view label, int item_id) {
   const rect_t<int> r{e.rect.left, e.rect.top, e.rect.right, e.rect.bottom};
   auto* item = new region_t(r, &item_notifier, item_id);
   item->mode = 1;
+  item->wheel_enabled = false;  // a wheel turn must not choose
   item->hoverable = true;
   item->hover_highlight = true;
   item->name = menu_item_name(name, is_header(), label);
@@ -122,6 +123,7 @@ void dropbox_t::build(element_container_t& content, menu_layout_t& layout) {
     if (e.kind == menu_entry_t::kind_item) {
       auto* region = new region_t(r, &item_notifier, e.id);
       region->mode = 1;
+      region->wheel_enabled = false;  // a wheel turn must not choose
       item = region;
     } else {
       auto* header = new dropbox_t(r, &submenu_notifier, e.id, d.substr(std::min(e.block, d.size())), populate_callback);

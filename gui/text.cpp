@@ -19,6 +19,7 @@ void draw_text(painter_t& painter, point_t<int> pos, std::string_view text, std:
                const font_t* font) {
   const font_t& f = font ? *font : default_font();
   if (count == 0 || count > text.size()) count = text.size();
+  if (count == 0) return;
   const surface_t& s = painter.surface();
   const rect_t<int> clip = painter.clip();
   const bitmap_t& strip = f.glyph_image;
@@ -34,17 +35,21 @@ void draw_text(painter_t& painter, point_t<int> pos, std::string_view text, std:
     if (b.width > 0 && c != ' ' && c != '\t') {
       const int gx = f.glyph_positions[glyph_of(c)];
       const int x0 = x + b.leading;
-      for (int row = 0; row < rows; ++row) {
-        const int y = pos.y + row;
-        if (y < clip.top || y >= clip.bottom) continue;
-        for (int col = 0; col < b.width; ++col) {
-          const int px = x0 + col, sx = gx + col;
-          if (px < clip.left || px >= clip.right || sx < 0 || sx >= strip.width) continue;
-          const int ga = int(glyph_pixels[std::size_t(row) * std::size_t(strip.width) + std::size_t(sx)] >> 24);
-          const int a = ga * alpha / 255;
-          if (a == 0) continue;
-          std::uint32_t& d = s.at(px, y);
-          d = blend_pixel(d, 0xFF000000u | rgb, a);
+      // The glyph's columns that lie inside both the clip and the strip.
+      const int c0 = std::max({0, clip.left - x0, -gx});
+      const int c1 = std::min({b.width, clip.right - x0, strip.width - gx});
+      const int r0 = std::max(0, clip.top - pos.y), r1 = std::min(rows, clip.bottom - pos.y);
+      for (int row = r0; row < r1; ++row) {
+        const std::uint32_t* g = glyph_pixels + std::size_t(row) * std::size_t(strip.width);
+        std::uint32_t* d = &s.at(0, pos.y + row);
+        for (int col = c0; col < c1; ++col) {
+          const int ga = int(g[gx + col] >> 24);
+          if (ga == 0) continue;
+          const int a = alpha == 255 ? ga : ga * alpha / 255;
+          if (a >= 255)
+            d[x0 + col] = 0xFF000000u | rgb;
+          else if (a > 0)
+            d[x0 + col] = blend_pixel(d[x0 + col], 0xFF000000u | rgb, a);
         }
       }
     }
@@ -53,10 +58,24 @@ void draw_text(painter_t& painter, point_t<int> pos, std::string_view text, std:
   }
 }
 
+void draw_caption(painter_t& p, const rect_t<int>& r, const std::string& text) {
+  const font_t& f = default_font();
+  const int w = text_width(f, text), h = f.height;
+  const int x = r.left + (r.width() - w) / 2, y = r.top + (r.height() - h) / 2;
+  const paint_mode_t saved = p.mode;
+  p.mode = {};
+  p.mode.blend = true;
+  p.fill({x - 2, y - 1, x + w + 2, y + h + 1}, 0xC0000000u);
+  p.mode = saved;
+  draw_text(p, {x, y}, text, 0, {1, 1, 1, 1}, &f);
+}
+
 // --- text element ----------------------------------------------------------------------
 
 text_t::text_t(const rect_t<int>& r, const char* text, notifier_t* notifier_, int id_)
     : control_t(r, notifier_, id_) {
+  // Containers with a caption write their name with the text drawing.
+  if (!caption_drawer()) caption_drawer() = draw_caption;
   type_name = "text";
   layer = 0;
   hover_highlight = true;

@@ -18,6 +18,9 @@ namespace qo::gui {
 void draw_text(painter_t& painter, point_t<int> pos, std::string_view text, std::size_t count, const colour_t& colour,
                const font_t* font = nullptr);
 
+// A container's caption: the name in the default font, centred, on a black box (alpha 0xC0).
+void draw_caption(painter_t& painter, const rect_t<int>& r, const std::string& text);
+
 // A colour code taken out of a text: the byte 12 and red, green, blue (all non-zero), or a
 // lone control byte that has no effect.
 struct text_code_t {

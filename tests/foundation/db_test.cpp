@@ -145,6 +145,11 @@ TEST(db, hostile_input_ends_cleanly) {
   std::string deep(1000000, '{');
   qo::db_t root("navero");
   root.load_text("a" + deep);
+  std::string dotted;
+  for (int i = 0; i < 200000; ++i) dotted += "a.";
+  qo::db_t chain("navero");
+  chain.load_text(dotted + "b=1;");
+  EXPECT_TRUE(chain.children().empty());  // deeper than the limit: the parse stops
   std::string closing(1000000, '}');
   qo::db_t root2("navero");
   root2.load_text(closing);

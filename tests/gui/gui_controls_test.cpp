@@ -1,6 +1,8 @@
 // Text element, box, button, region and slider through the headless window layer.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include "gui/box.h"
 #include "gui/button.h"
 #include "gui/region.h"
@@ -126,6 +128,20 @@ TEST_F(controls_test, colour_code_changes_the_colour_of_what_follows) {
   EXPECT_EQ(pixel(o.x + 4, o.y), 0xFFFF0101u);
 }
 
+TEST_F(controls_test, container_caption_is_drawn_on_a_dark_box) {
+  text_t installer({0, 0, 1, 1}, nullptr, nullptr, 0);  // the text module installs the drawer
+  auto* c = add(new element_container_t({0, 0, 100, 40}));
+  auto* bg = new box_t({0, 0, 100, 40});
+  bg->colour = {1, 1, 1, 1};
+  c->add_child(bg);
+  c->name = "II";
+  c->caption = true;
+  root->render();
+  EXPECT_EQ(pixel(5, 5), white);           // away from the caption
+  EXPECT_EQ(pixel(50, 20) >> 24, 0xFFu);
+  EXPECT_LT(pixel(46, 13) & 0xFF, 0x50u);  // the dark box around the name
+}
+
 // --- box ---------------------------------------------------------------------------------
 
 TEST(box, corner_radii_in_pixels_and_fractions) {
@@ -223,6 +239,16 @@ TEST_F(controls_test, button_notifies_once_on_release_inside) {
     }
     EXPECT_EQ(root->hot, nullptr);
   }
+}
+
+TEST_F(controls_test, a_wheel_turn_over_a_button_is_not_a_click) {
+  recorder_t owner;
+  auto* b = add(new button_t({10, 10, 60, 30}, "OK", &owner, 7));
+  move(20, 20);
+  hl->wheel(*top, 1);
+  frame();
+  EXPECT_TRUE(owner.calls.empty());
+  EXPECT_EQ(b->value, FLT_MIN);
 }
 
 TEST_F(controls_test, button_set_pressed_recolours_the_label) {
