@@ -17,151 +17,12 @@
 
 #include "foundation/filedata.h"
 #include "tests/support/fixture.h"
+#include "tests/smoke/x_session.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
-
-std::string find_program(const std::string& name) {
-  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-    std::string p = std::string(dir) + "/" + name;
-    if (::access(p.c_str(), X_OK) == 0) return p;
-  }
-  return {};
-}
-
-// A child process, killed when still running at the end.
-struct child_t {
-  pid_t pid = -1;
-  ~child_t() {
-    if (pid > 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
-  }
-  // The exit status, or nullopt when it did not end in time.
-  std::optional<int> wait_for(std::chrono::milliseconds limit) {
-    auto end = clock_type::now() + limit;
-    while (clock_type::now() < end) {
-      int status = 0;
-      if (::waitpid(pid, &status, WNOHANG) == pid) {
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return std::nullopt;
-  }
-};
-
-// out: where standard output goes (empty: nowhere).
-pid_t spawn(const std::vector<std::string>& argv, int keep_fd = -1, const std::string& out = {}) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (keep_fd < 0) {
-      int null = ::open("/dev/null", O_WRONLY);
-      int to = out.empty() ? null : ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(to, 1);
-      ::dup2(null, 2);
-    }
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
-  }
-  return pid;
-}
-
-// Starts Xvfb on a free display; returns the display name.
-std::string start_xvfb(child_t& xvfb, const std::string& path) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
-  xvfb.pid = spawn({path, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                   fds[1]);
-  ::close(fds[1]);
-  std::string number;
-  pollfd p{fds[0], POLLIN, 0};
-  char c;
-  while (::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  ::close(fds[0]);
-  return number.empty() ? std::string() : ":" + number;
-}
-
-// Xlib's client message event, declared here: the Xlib header's macros clash with the test
-// framework, and libX11 is opened at run time rather than linked.
-struct client_message_t {
-  int type;
-  unsigned long serial;
-  int send_event;
-  void* display;
-  unsigned long window;
-  unsigned long message_type;
-  int format;
-  long data[5];
-};
-union x_event_t {
-  client_message_t client;
-  long pad[24];
-};
-constexpr int client_message_type = 33;
-
-// Asks the window to close, as a window manager's close button does.
-bool send_close(const std::string& display, unsigned long window) {
-  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
-  if (!x11) return false;
-  auto open_display = reinterpret_cast<void* (*)(const char*)>(::dlsym(x11, "XOpenDisplay"));
-  auto intern = reinterpret_cast<unsigned long (*)(void*, const char*, int)>(::dlsym(x11, "XInternAtom"));
-  auto send = reinterpret_cast<int (*)(void*, unsigned long, int, long, x_event_t*)>(::dlsym(x11, "XSendEvent"));
-  auto flush = reinterpret_cast<int (*)(void*)>(::dlsym(x11, "XFlush"));
-  auto close_display = reinterpret_cast<int (*)(void*)>(::dlsym(x11, "XCloseDisplay"));
-  if (!open_display || !intern || !send || !flush || !close_display) return false;
-  void* d = open_display(display.c_str());
-  if (!d) return false;
-  x_event_t e{};
-  e.client.type = client_message_type;
-  e.client.window = window;
-  e.client.message_type = intern(d, "WM_PROTOCOLS", 0);
-  e.client.format = 32;
-  e.client.data[0] = long(intern(d, "WM_DELETE_WINDOW", 0));
-  e.client.data[1] = 0;  // CurrentTime
-  send(d, window, 0, 0, &e);
-  flush(d);
-  close_display(d);
-  return true;
-}
-
-struct frame_t {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-};
-
-// Parses a binary PPM (P6, maxval 255).
-std::optional<frame_t> parse_ppm(const std::string& data) {
-  std::size_t at = 0;
-  auto token = [&]() {
-    while (at < data.size() && (std::isspace(static_cast<unsigned char>(data[at])) || data[at] == '#')) {
-      if (data[at] == '#')
-        while (at < data.size() && data[at] != '\n') ++at;
-      else
-        ++at;
-    }
-    std::size_t start = at;
-    while (at < data.size() && !std::isspace(static_cast<unsigned char>(data[at]))) ++at;
-    return data.substr(start, at - start);
-  };
-  if (token() != "P6") return std::nullopt;
-  frame_t f;
-  f.width = std::atoi(token().c_str());
-  f.height = std::atoi(token().c_str());
-  if (token() != "255" || f.width <= 0 || f.height <= 0) return std::nullopt;
-  ++at;
-  std::size_t need = std::size_t(f.width) * std::size_t(f.height) * 3;
-  if (data.size() < at + need) return std::nullopt;
-  f.rgb.assign(data.begin() + std::ptrdiff_t(at), data.begin() + std::ptrdiff_t(at + need));
-  return f;
-}
+using namespace smoke;
 
 class EditorSmoke : public ::testing::Test {
  public:
@@ -175,6 +36,7 @@ class EditorSmoke : public ::testing::Test {
     display = start_xvfb(xvfb, xvfb_path);
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
     ::setenv("DISPLAY", display.c_str(), 1);
+    bare_session_environment();
     // Under the sanitizers the system's X, GL and D-Bus libraries report leaks of their own
     // at exit; our code's leaks are checked by the headless tests.
     std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
@@ -185,13 +47,18 @@ class EditorSmoke : public ::testing::Test {
   unsigned long start_editor(const std::vector<std::string>& args, const std::string& out = {}) {
     std::vector<std::string> argv{fixture::bin_path("navero-editor")};
     argv.insert(argv.end(), args.begin(), args.end());
-    editor.pid = spawn(argv, -1, out);
+    err_path = "/tmp/navero_smoke_err_" + std::to_string(::getpid()) + ".txt";
     unsigned long window = 0;
-    auto end = clock_type::now() + std::chrono::seconds(20);
-    while (!window && clock_type::now() < end) {
-      auto r = fixture::run_program({xdotool, "search", "--name", "^Navero Editor r4$"});
-      if (r.status == 0 && !r.out.empty()) window = std::strtoul(r.out.c_str(), nullptr, 10);
-      if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Under heavy load a start now and then shows no window on the display although the
+    // editor runs its frame loop (seen about once in twenty parallel runs); one more start
+    // tells that apart from an editor that never shows one.
+    for (int attempt = 0; attempt < 2 && !window; ++attempt) {
+      if (attempt > 0) {
+        std::fprintf(stderr, "no window after the first start: %s\n", errors().c_str());
+        editor.stop();
+      }
+      editor.pid = spawn(argv, -1, out, err_path);
+      window = find_window(xdotool, "Navero Editor r4", std::chrono::seconds(12));
     }
     return window;
   }
@@ -202,13 +69,28 @@ class EditorSmoke : public ::testing::Test {
     return editor.wait_for(std::chrono::seconds(20));
   }
 
-  std::string xdotool, import, display;
+  // What the editor wrote to standard error.
+  std::string errors() {
+    qo::filedata_t f;
+    std::string text = qo::file_load(f, err_path) ? std::string(f.storage.begin(), f.storage.begin() + f.size) : "";
+    std::optional<int> ended = editor.wait_for(std::chrono::milliseconds(1));
+    text += ended ? " (it ended with status " + std::to_string(*ended) + ")" : " (it is still running)";
+    if (!ended && ::access("/usr/bin/gdb", X_OK) == 0)
+      text += fixture::run_program({"/usr/bin/gdb", "-p", std::to_string(editor.pid), "-batch", "-ex", "bt"}).out;
+    auto all = fixture::run_program({xdotool, "search", "--name", "."});
+    return text + "; windows on " + display + ": " + all.out + " " + all.err + " status " + std::to_string(all.status);
+  }
+  void TearDown() override {
+    if (!err_path.empty()) std::remove(err_path.c_str());
+  }
+
+  std::string xdotool, import, display, err_path;
   child_t xvfb, editor;
 };
 
 TEST_F(EditorSmoke, WindowShowsAFrameAndClosesWithStatusZero) {
   unsigned long window = start_editor({});
-  ASSERT_NE(window, 0u) << "no window titled \"Navero Editor r4\"";
+  ASSERT_NE(window, 0u) << "no window titled \"Navero Editor r4\"; the editor wrote: " << errors();
 
   // A frame appears: the client area shows the backdrop colour, not black.
   std::optional<frame_t> frame;
@@ -248,7 +130,7 @@ TEST_F(EditorSmoke, LoadsTheFilesNamedOnTheCommandLine) {
   };
   for (const auto& k : {case_t{rom, "building lists..."}, case_t{bad, "is not a compatible ROM!"}}) {
     unsigned long window = start_editor({k.path, "--scale", "1"}, out);
-    ASSERT_NE(window, 0u);
+    ASSERT_NE(window, 0u) << errors();
     std::optional<int> status = close_editor(window);
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0);
