@@ -231,34 +231,16 @@ void follow_flags(cpu_decoder_t& d, std::size_t offset) {
 int decode_op(cpu_decoder_t& d, std::size_t offset, std::string& line) {
   d.operand.clear();
   d.comment.clear();
-  line.clear();
-  if (d.options.show_offset) append_format(line, "$%06zx ", offset);
-  if (d.options.show_address) append_format(line, "$%06lx ", static_cast<unsigned long>(d.pc));
+  d.begin_line(line, offset);
 
   d.opcode = byte_at(d.rom, offset);
   const opcode_t& op = cpu_opcodes[d.opcode];
-  const bool described = d.options.show_description && op.description;
   const int length = mode_length(op.mode, d.p.accum8, d.p.index8);
 
   build_operand(d, op, offset, length);
   follow_flags(d, offset);
 
-  if (described) {
-    if (d.operand.empty())
-      line += op.description;
-    else
-      append_described(line, op.description, d.operand);
-  } else {
-    line += op.mnemonic;
-    if (!d.operand.empty()) {
-      line += ' ';
-      line += d.operand;
-    }
-  }
-  if (d.options.show_bytes) {
-    int column = 32 + (d.options.show_offset ? 7 : 0) + (d.options.show_address ? 7 : 0);
-    append_bytes_column(line, column, d.rom, offset, length);
-  }
+  d.append_instruction(line, op.mnemonic, op.description, d.operand.empty(), offset, length);
   if (!d.comment.empty()) {
     if (line.find(';') == std::string::npos) line += " ;";
     line += " ?= ";

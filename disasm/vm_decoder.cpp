@@ -287,31 +287,15 @@ std::string frame_slot_name(int o) {
 
 int decode_vm_op(vm_decoder_t& d, std::size_t offset, std::string& line) {
   d.operand.clear();
-  line.clear();
-  if (d.options.show_offset) append_format(line, "$%06zx ", offset);
-  if (d.options.show_address) append_format(line, "$%06lx ", static_cast<unsigned long>(d.pc));
+  d.begin_line(line, offset);
 
   d.opcode = byte_at(d.rom, offset);
   const vm_op_t& op = vm_ops[d.opcode];
   const int length = build_operand(d, op, offset);
   if (length <= 0) return 0;
 
-  if (d.options.show_description && op.description) {
-    if (op.kind == 0 || op.kind == 11 || op.kind == 14 || op.kind == 15)
-      line += op.description;
-    else
-      append_described(line, op.description, d.operand);
-  } else {
-    line += op.mnemonic;
-    if (!d.operand.empty()) {
-      line += ' ';
-      line += d.operand;
-    }
-  }
-  if (d.options.show_bytes) {
-    int column = 32 + (d.options.show_offset ? 7 : 0) + (d.options.show_address ? 7 : 0);
-    append_bytes_column(line, column, d.rom, offset, length);
-  }
+  const bool plain = op.kind == 0 || op.kind == 11 || op.kind == 14 || op.kind == 15;
+  d.append_instruction(line, op.mnemonic, op.description, plain, offset, length);
   if (op.kind == 14 || op.kind == 15) {
     line += "\n; ";
     line += d.operand;

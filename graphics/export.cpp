@@ -18,6 +18,15 @@ std::string as_folder(const std::string& folder) {
   return folder + "/";
 }
 
+// Counts a written file, or keeps the reason it failed.
+void count_write(export_summary_t& summary, const qo::write_result_t& written) {
+  if (written) {
+    ++summary.written;
+  } else {
+    summary.failed.push_back(written.message);
+  }
+}
+
 void write_bitmaps(data_t& data, const std::string& folder, export_summary_t& summary) {
   std::string dir = as_folder(folder) + "bitmaps/";
   qo::make_folders(dir);
@@ -35,12 +44,7 @@ void write_bitmaps(data_t& data, const std::string& folder, export_summary_t& su
       summary.failed.push_back(path + ": no pixels to write");
       continue;
     }
-    auto written = qo::safe_write(path, *bytes);
-    if (written) {
-      ++summary.written;
-    } else {
-      summary.failed.push_back(written.message);
-    }
+    count_write(summary, qo::safe_write(path, *bytes));
   }
 }
 
@@ -53,12 +57,7 @@ void write_rom(data_t& data, const std::string& folder, export_summary_t& summar
   summary.target = path;
   qo::write_options_t options;
   options.durable = true;
-  auto written = qo::safe_write(path, data.image(), options);
-  if (written) {
-    ++summary.written;
-  } else {
-    summary.failed.push_back(written.message);
-  }
+  count_write(summary, qo::safe_write(path, data.image(), options));
 }
 
 void write_disassembly(data_t& data, const std::string& folder, export_summary_t& summary) {

@@ -68,4 +68,13 @@ bool parse_options(const args_t& args, const std::vector<std::string>& with_valu
   return true;
 }
 
+bool parse_command_options(const char* name, const args_t& args, const std::vector<std::string>& with_value,
+                           options_t& out) {
+  std::string problem;
+  if (parse_options(args, with_value, out, problem)) return true;
+  error("%s", problem.c_str());
+  usage_error(name);
+  return false;
+}
+
 }  // namespace navero_cli

@@ -33,5 +33,8 @@ struct options_t {
 };
 bool parse_options(const args_t& args, const std::vector<std::string>& with_value, options_t& out,
                    std::string& problem);
+// parse_options for one command: a problem is reported with the command's usage; false then.
+bool parse_command_options(const char* name, const args_t& args, const std::vector<std::string>& with_value,
+                           options_t& out);
 
 }  // namespace navero_cli

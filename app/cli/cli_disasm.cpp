@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include "app/cli/cli.h"
+#include "app/cli/cli_game_files.h"
 #include "disasm/disassembly_run.h"
 #include "foundation/system.h"
 #include "game/data.h"
@@ -9,31 +10,17 @@
 namespace navero_cli {
 namespace {
 
-// "dir/name" -> {"dir/", "name"}; a bare name has an empty folder.
-std::pair<std::string, std::string> split_path(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return {"", path};
-  return {path.substr(0, slash + 1), path.substr(slash + 1)};
-}
-
 int run_disasm(const args_t& args) {
   options_t options;
-  std::string problem;
-  if (!parse_options(args, {"db"}, options, problem)) {
-    error("%s", problem.c_str());
-    return usage_error("disasm");
-  }
+  if (!parse_command_options("disasm", args, {"db"}, options)) return exit_usage;
   if (options.positional.size() != 2 || options.positional[1].empty()) return usage_error("disasm");
   std::string folder = options.positional[1];
   if (folder.back() != '/') folder += '/';
 
   navero_edit::data_t data;
-  if (const std::string* db = options.get("db")) {
-    auto [db_folder, db_file] = split_path(*db);
-    data.db_path = db_folder;
-    data.db_file = db_file;
-  }
-  auto [rom_folder, rom_file] = split_path(options.positional[0]);
+  if (const std::string* db = options.get("db")) split_path(*db, data.db_path, data.db_file);
+  std::string rom_folder, rom_file;
+  split_path(options.positional[0], rom_folder, rom_file);
   if (!data.load_rom(rom_folder, rom_file)) {
     error("cannot disassemble %s", options.positional[0].c_str());
     return exit_failed;

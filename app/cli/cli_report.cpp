@@ -8,11 +8,7 @@ namespace {
 
 int run_report(const args_t& args) {
   options_t options;
-  std::string problem;
-  if (!parse_options(args, {"sram", "slot"}, options, problem)) {
-    error("%s", problem.c_str());
-    return usage_error("report");
-  }
+  if (!parse_command_options("report", args, {"sram", "slot"}, options)) return exit_usage;
   const auto& pos = options.positional;
   int number = 0;
   if (pos.size() < 2 || pos.size() > 3 || !parse_int(pos[1], number)) return usage_error("report");

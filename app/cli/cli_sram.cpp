@@ -11,11 +11,7 @@ namespace {
 
 int run_sram_test(const args_t& args) {
   options_t options;
-  std::string problem;
-  if (!parse_options(args, {"rom"}, options, problem)) {
-    error("%s", problem.c_str());
-    return usage_error("sram-test");
-  }
+  if (!parse_command_options("sram-test", args, {"rom"}, options)) return exit_usage;
   const auto& pos = options.positional;
   int number = 0;
   if (pos.size() < 2 || pos.size() > 3 || !parse_int(pos[1], number)) return usage_error("sram-test");

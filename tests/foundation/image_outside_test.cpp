@@ -31,6 +31,18 @@ bool magick_rgba(const std::string& path, const std::string& dir, std::vector<st
   return true;
 }
 
+// Has ImageMagick convert dir + "src.pam" with the options into name ("FORMAT:file", the file
+// put in dir); file receives the written path.
+bool magick_write(const std::string& dir, const char* name, const std::vector<std::string>& options,
+                  std::string& file) {
+  const char* colon = std::strchr(name, ':');
+  file = dir + (colon + 1);
+  std::vector<std::string> args = {dir + "src.pam"};
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back(std::string(name, colon + 1) + file);
+  return outside::run_tool("convert", args);
+}
+
 // Compares channels of our bitmap with RGBA bytes; `alpha` includes the fourth channel.
 void expect_same_pixels(const qo::bitmap_t& b, const std::vector<std::uint8_t>& rgba, bool alpha,
                         const std::string& what, bool five_bit = false) {
@@ -71,11 +83,8 @@ TEST(image_outside, bmp_variants_match_imagemagick) {
       {"BMP:4v5.bmp", {"-alpha", "off", "-colors", "12"}, 4},  // colour table after a 124-byte header
   };
   for (const auto& c : cases) {
-    const std::string file = dir + (std::strchr(c.name, ':') + 1);
-    std::vector<std::string> args = {dir + "src.pam"};
-    args.insert(args.end(), c.options.begin(), c.options.end());
-    args.push_back(std::string(c.name, std::strchr(c.name, ':') + 1) + file);
-    ASSERT_TRUE(outside::run_tool("convert", args));
+    std::string file;
+    ASSERT_TRUE(magick_write(dir, c.name, c.options, file));
     auto bytes = as_bytes(fixture::read_file(file));
     ASSERT_GE(bytes.size(), 54u) << c.name;
     ASSERT_EQ(bytes[28], c.bits) << c.name << ": ImageMagick wrote another depth";
@@ -124,11 +133,8 @@ TEST(image_outside, tga_variants_match_imagemagick) {
       {"TGA:32r.tga", {"-type", "truecolormatte", "-compress", "RLE"}, true},
   };
   for (const auto& c : cases) {
-    const std::string file = dir + (std::strchr(c.name, ':') + 1);
-    std::vector<std::string> args = {dir + "src.pam"};
-    args.insert(args.end(), c.options.begin(), c.options.end());
-    args.push_back(std::string(c.name, std::strchr(c.name, ':') + 1) + file);
-    ASSERT_TRUE(outside::run_tool("convert", args));
+    std::string file;
+    ASSERT_TRUE(magick_write(dir, c.name, c.options, file));
     qo::bitmap_t b;
     int code = -9;
     b = decode_file(file, [](std::span<const std::uint8_t> s, qo::bitmap_t& out) { return qo::decode_image(s, out); },

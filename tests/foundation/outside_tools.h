@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program_path.h"
 #include "tests/support/run_program.h"
 
 namespace outside {
@@ -17,17 +18,7 @@ namespace outside {
 // /usr/bin/convert is preferred over any wrapper earlier on PATH.
 inline std::string find_tool(const std::string& name) {
   if (name == "convert" && ::access("/usr/bin/convert", X_OK) == 0) return "/usr/bin/convert";
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= dirs.size()) {
-    std::size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    std::string candidate = dirs.substr(start, end - start) + "/" + name;
-    if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return {};
+  return fixture::find_on_path(name);
 }
 
 // Runs a tool; a missing tool or a failed run fails the test with the reason.

@@ -39,33 +39,29 @@ class stream_t {
     std::size_t word = 0;
     for (std::size_t i = 0; i < bytes_.size(); ++i) {
       if (word < word_at_.size() && word_at_[word] == i) {
-        std::uint16_t w = 0;
-        for (std::size_t b = 0; b < 16; ++b) {
-          std::size_t at = 16 * word + b;
-          if (at < bits_.size() && bits_[at] == '1') w |= std::uint16_t(0x8000 >> b);
-        }
-        out.push_back(std::uint8_t(w));
-        out.push_back(std::uint8_t(w >> 8));
+        put_word(out, word);
         ++word;
         --i;
         continue;
       }
       out.push_back(bytes_[i]);
     }
-    for (; word < word_at_.size(); ++word) {
-      std::uint16_t w = 0;
-      for (std::size_t b = 0; b < 16; ++b) {
-        std::size_t at = 16 * word + b;
-        if (at < bits_.size() && bits_[at] == '1') w |= std::uint16_t(0x8000 >> b);
-      }
-      out.push_back(std::uint8_t(w));
-      out.push_back(std::uint8_t(w >> 8));
-    }
+    for (; word < word_at_.size(); ++word) put_word(out, word);
     return out;
   }
   stream_t() { word_at_.push_back(0); }
 
  private:
+  // Appends refill word number word (bits past the end read as 0), low byte first.
+  void put_word(std::vector<std::uint8_t>& out, std::size_t word) const {
+    std::uint16_t w = 0;
+    for (std::size_t b = 0; b < 16; ++b) {
+      std::size_t at = 16 * word + b;
+      if (at < bits_.size() && bits_[at] == '1') w |= std::uint16_t(0x8000 >> b);
+    }
+    out.push_back(std::uint8_t(w));
+    out.push_back(std::uint8_t(w >> 8));
+  }
   void decide(bool literal) {
     if (flags_left_ == 0) {
       flag_at_ = bytes_.size();

@@ -5,24 +5,13 @@
 #include <vector>
 
 #include "foundation/filedata.h"
+#include "tests/support/program_path.h"
 #include "tests/support/run_program.h"
 
 namespace magick {
 
 // The program's path from PATH, or empty.
-inline std::string tool(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string list = path ? path : "/usr/local/bin:/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= list.size()) {
-    std::size_t end = list.find(':', start);
-    if (end == std::string::npos) end = list.size();
-    std::string candidate = list.substr(start, end - start) + "/" + name;
-    if (qo::file_exists(candidate)) return candidate;
-    start = end + 1;
-  }
-  return {};
-}
+inline std::string tool(const std::string& name) { return fixture::find_on_path(name); }
 
 // identify -format FORMAT files...: its standard output.
 inline std::string identify(const std::string& format, const std::vector<std::string>& files) {
