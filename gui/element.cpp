@@ -183,15 +183,20 @@ void control_t::spread_settings() {
     for (control_t* to : from->linked) {
       if (std::find(seen.begin(), seen.end(), to) != seen.end()) continue;
       seen.push_back(to);
-      to->default_value = default_value;
-      to->minimum = minimum;
-      to->maximum = maximum;
-      to->integer = integer;
-      to->wheel_step = wheel_step;
-      to->clamp = true;
+      copy_settings_to(to);
       todo.push_back(to);
     }
   }
+}
+
+// A linked control follows this one's range, default, rounding and wheel step.
+void control_t::copy_settings_to(control_t* to) const {
+  to->default_value = default_value;
+  to->minimum = minimum;
+  to->maximum = maximum;
+  to->integer = integer;
+  to->wheel_step = wheel_step;
+  to->clamp = true;
 }
 
 void control_t::set_default(float v) {
@@ -219,12 +224,7 @@ void control_t::set_wheel_step(float step) {
 void control_t::link(control_t* other) {
   if (!other || other == this) return;
   linked.push_back(other);
-  other->default_value = default_value;
-  other->minimum = minimum;
-  other->maximum = maximum;
-  other->clamp = true;
-  other->integer = integer;
-  other->wheel_step = wheel_step;
+  copy_settings_to(other);
   for (control_t* c : linked) {
     c->previous_value = c->value;
     c->value = c->adjust(value);

@@ -196,6 +196,7 @@ class control_t : public element_t {
 
  private:
   void spread_settings();
+  void copy_settings_to(control_t* to) const;
 };
 
 }  // namespace qo::gui
