@@ -81,9 +81,20 @@ class backdrop_t : public qo::gui::element_t {
 
 int main(int argc, char** argv) {
   qo::init_program_path(argv[0]);
+  static const char usage[] = "usage: navero-editor [ROM [SRAM]] [--scale N]   (N from 1 to 16)\n";
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+      std::fputs(usage, stdout);
+      return 0;
+    }
+    if (!std::strcmp(argv[i], "--version")) {
+      std::printf("navero-editor %s\n", NAVERO_VERSION);
+      return 0;
+    }
+  }
   options_t options;
   if (parse(argc, argv, options) != 0) {
-    std::fprintf(stderr, "usage: navero-editor [ROM [SRAM]] [--scale N]   (N from 1 to 16)\n");
+    std::fputs(usage, stderr);
     return 2;
   }
   navero_edit::initial_files_t files;

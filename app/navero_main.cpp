@@ -12,7 +12,8 @@ void print_help(std::FILE* f) {
       "navero - command-line tool of Navero Editor\n"
       "\n"
       "usage:\n"
-      "navero help                      # this text (also --help)\n",
+      "navero help                      # this text (also --help)\n"
+      "navero --version                 # name and version\n",
       f);
   for (const auto& c : navero_cli::commands()) std::fputs(c.usage, f);
 }
@@ -28,6 +29,10 @@ int main(int argc, char** argv) {
   const char* word = argv[1];
   if (!std::strcmp(word, "help") || !std::strcmp(word, "--help") || !std::strcmp(word, "-h")) {
     print_help(stdout);
+    return navero_cli::exit_ok;
+  }
+  if (!std::strcmp(word, "--version")) {
+    std::printf("navero %s\n", NAVERO_VERSION);
     return navero_cli::exit_ok;
   }
   navero_cli::args_t args(argv + 2, argv + argc);

@@ -3,9 +3,23 @@
 
 #include <cstdlib>
 
+#include "foundation/filedata.h"
 #include "foundation/system.h"
 
 namespace navero_edit {
+
+namespace {
+
+// The database beside the binary (the build tree) wins; an installed program finds its
+// read-only copy under the prefix's share folder.
+std::string default_db_folder() {
+  const std::string beside = qo::program_folder() + "disasm_map/";
+  const std::string installed = qo::program_folder() + "../share/navero/disasm_map/";
+  if (!qo::file_exists(beside + "navero.db.txt") && qo::file_exists(installed + "navero.db.txt")) return installed;
+  return beside;
+}
+
+}  // namespace
 
 data_t::data_t() { construct({}); }
 
@@ -18,7 +32,7 @@ void data_t::construct(const initial_files_t& files) {
   sram_file = files.sram_file;
   db.name = "navero";
   db_file = "navero.db.txt";
-  if (db_path.empty()) db_path = qo::program_folder() + "disasm_map/";
+  if (db_path.empty()) db_path = default_db_folder();
   if (!rom_path.empty() && !rom_file.empty()) {
     // load_rom stores the strings again on success; keep copies for the call.
     std::string folder = rom_path, file = rom_file;
