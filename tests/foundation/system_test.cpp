@@ -151,13 +151,16 @@ TEST(system, folders_follow_home_and_xdg) {
   ASSERT_TRUE(qo::system_folder(a, 1));
   EXPECT_EQ(a, box + "cache/");
   // Unset or relative XDG folders count as missing: the defaults below HOME.
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(box);  // where a relative folder would land
   ::unsetenv("XDG_DATA_HOME");
   ::setenv("XDG_CACHE_HOME", "relative/cache", 1);
-  ASSERT_TRUE(qo::system_folder(a, 0));
+  EXPECT_TRUE(qo::system_folder(a, 0));
   EXPECT_EQ(a, home + ".local/share/");
-  ASSERT_TRUE(qo::system_folder(a, 1));
+  EXPECT_TRUE(qo::system_folder(a, 1));
   EXPECT_EQ(a, home + ".cache/");
-  EXPECT_FALSE(std::filesystem::exists("relative"));
+  EXPECT_FALSE(std::filesystem::exists(box + "relative"));
+  std::filesystem::current_path(cwd);
 
   EXPECT_EQ(qo::program_folder().back(), '/');
   EXPECT_FALSE(qo::program_file().empty());
