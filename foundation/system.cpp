@@ -103,6 +103,13 @@ const std::string& program_file() {
   return program_path().file;
 }
 
+static std::string& machine_folder() {
+  static std::string folder = "/var/cache/";
+  return folder;
+}
+
+void set_machine_folder(const std::string& folder) { machine_folder() = with_slash(folder); }
+
 bool system_folder(std::string& out, int kind) {
   std::string home = home_folder();
   std::string folder;
@@ -112,7 +119,7 @@ bool system_folder(std::string& out, int kind) {
       break;
     case 1: {
       // A machine-wide folder when we may write it, else the user's cache.
-      std::string shared = "/var/cache/";
+      const std::string& shared = machine_folder();
       if (writable_folder(shared)) {
         folder = shared;
       } else {

@@ -20,6 +20,8 @@ const std::string& program_file();
 // cache folder when it cannot be written), 2 home. Created when missing;
 // ends with "/". False when no such folder can be had.
 bool system_folder(std::string& out, int kind);
+// Where kind 1 looks first ("/var/cache/" unless set); tests point it into their own folder.
+void set_machine_folder(const std::string& folder);
 // The image-cache folder: system_folder(1) + "qo/navero/", created.
 bool data_folder(std::string& out);
 // Creates every folder named by a prefix of path ending at "/" or "\\".

@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
+# Every outside program the tests check against is installed now: a missing one fails its test.
+export NAVERO_REQUIRE_TOOLS=1
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-15}
 

@@ -11,6 +11,7 @@
 
 #include "disasm/cpu_decoder.h"
 #include "tests/support/fixture.h"
+#include "tests/support/program_path.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -135,24 +136,12 @@ std::string decoder_name(const std::string& ca65_name) {
   return ca65_name;
 }
 
-std::string find_program(const char* name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "/usr/bin:/bin");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    std::string candidate = dir + "/" + name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return {};
-}
-
 constexpr int slot_size = 8;
 constexpr std::uint8_t pad = 0xEA;
 
 TEST(ca65_check, decoder_agrees_with_the_assembler_on_every_opcode) {
-  const std::string ca65 = find_program("ca65"), ld65 = find_program("ld65");
-  ASSERT_FALSE(ca65.empty() || ld65.empty())
-      << "ca65/ld65 not found: install the Debian package cc65 to run this outside check";
+  const std::string ca65 = fixture::need_program("ca65", "cc65"), ld65 = fixture::need_program("ld65", "cc65");
+  if (ca65.empty() || ld65.empty()) GTEST_SKIP() << "ca65/ld65 not found: the Debian package cc65 runs this check";
 
   // Width changes first (the decoder follows them as ca65 is told to), then every form.
   std::vector<slot_t> slots;

@@ -84,8 +84,11 @@ TEST(run, data_bank_and_flags_carry_across_regions) {
                           {0x08000, {0xA9, 0x12, 0xA2, 0x34}},   // root begins natively: 8-bit immediates
                           {0x0AB25, {0xAD, 0x23, 0x81}}});       // root.native: lda $8123
   auto r = run(image, "state{data{008123=bank0;7e8123=wram;}}", "run-bank");
-  EXPECT_EQ(listing(r, "bios.code0.reset.asm").find("$008000 A = state.bank0"), std::string::npos);
-  EXPECT_EQ(listing(r, "bios.code0.reset").rfind("$008000 A = state.bank0 ", 0), 0u);
+  // The bios reads with data bank 0: its lda $8123 is named by the bank-0 entry, and the
+  // entry of the same address in bank $7e is not used anywhere in that listing.
+  const std::string bios = listing(r, "bios.code0.reset");
+  EXPECT_EQ(bios.rfind("$008000 A = state.bank0 ", 0), 0u);
+  EXPECT_EQ(bios.find("state.wram"), std::string::npos);
   EXPECT_EQ(listing(r, "root.native").rfind("$7e4b25 A = state.wram ", 0), 0u);
   std::string root = listing(r, "root");
   EXPECT_EQ(root.rfind("$7e2000 A = #$12 ", 0), 0u) << root.substr(0, 200);

@@ -78,6 +78,50 @@ TEST(db, find_child_and_full_name) {
   EXPECT_FALSE(root.child("a").child("b").has_value());
 }
 
+std::string numbered(const char* prefix, int k) {
+  std::string s = prefix;
+  s += std::to_string(k);
+  return s;
+}
+
+// Nodes with many children (here 40) are looked up another way: the same answers as with few.
+TEST(db, lookups_on_a_node_with_many_children) {
+  qo::db_t root("navero");
+  root.add("dup", "first");  // two equal names before the node grows large
+  root.add("dup", "second");
+  for (int k = 0; k < 40; ++k) root.add(numbered("k", k), std::to_string(k));
+  root.add("k7", "late");  // and two after
+  root.add("dup", "third");
+  ASSERT_EQ(root.children().size(), 44u);
+  for (int k = 0; k < 40; ++k) {
+    const std::string name = numbered("k", k);
+    const qo::db_t* c = root.find(name);
+    ASSERT_NE(c, nullptr) << name;
+    EXPECT_EQ(c, root.children()[std::size_t(k) + 2].get()) << name;  // the first of equal names
+    EXPECT_EQ(root.child(name).text(), std::to_string(k)) << name;
+  }
+  EXPECT_EQ(root.child("dup").text(), "first");
+  EXPECT_EQ(root.find("k40"), nullptr);
+  EXPECT_EQ(root.find("k"), nullptr);
+  EXPECT_EQ(root.find(""), nullptr);
+  EXPECT_EQ(&root.child("K7"), &qo::db_t::empty_node());  // names are case-sensitive
+  root.set("k7", "changed");
+  EXPECT_EQ(root.children()[9]->text(), "changed");
+  EXPECT_EQ(root.children()[42]->text(), "late");
+  root.set("k40", "new");
+  EXPECT_EQ(root.children().back()->name, "k40");
+  EXPECT_EQ(root.child("k40").text(), "new");
+
+  // The parse's stop rule sees names beyond the sixteenth child too.
+  std::string text;
+  for (int k = 0; k < 40; ++k) text += numbered("n", k) + "=" + std::to_string(k) + ";";
+  qo::db_t parsed("navero");
+  parsed.load_text(text + "n33=again;after=1;");
+  EXPECT_EQ(parsed.children().size(), 40u);
+  EXPECT_EQ(parsed.child("n33").text(), "33");
+  EXPECT_EQ(parsed.find("after"), nullptr);
+}
+
 TEST(db, get_enum) {
   qo::error_list_t errors;
   const char* e = "helmet=1,armor,weapon,ranged,charm";
@@ -142,23 +186,55 @@ TEST(db, includes_relative_to_first_file) {
 }
 
 TEST(db, hostile_input_ends_cleanly) {
+  // A million open blocks: "a", then unnamed blocks inside it down to the depth limit;
+  // what was read stays.
   std::string deep(1000000, '{');
   qo::db_t root("navero");
   root.load_text("a" + deep);
+  ASSERT_EQ(root.children().size(), 1u);
+  EXPECT_EQ(root.children()[0]->name, "a");
+  int depth = 0;
+  for (const qo::db_t* n = root.children()[0].get(); !n->children().empty(); n = n->children()[0].get()) {
+    ASSERT_EQ(n->children().size(), 1u);
+    EXPECT_EQ(n->children()[0]->name, "");
+    ++depth;
+  }
+  EXPECT_GT(depth, 100);
+  EXPECT_LE(depth, qo::db_t::max_depth);
+
   std::string dotted;
   for (int i = 0; i < 200000; ++i) dotted += "a.";
   qo::db_t chain("navero");
   chain.load_text(dotted + "b=1;");
   EXPECT_TRUE(chain.children().empty());  // deeper than the limit: the parse stops
+
+  // The first "}" ends the outermost level: nothing is read, the parse ends after it.
   std::string closing(1000000, '}');
   qo::db_t root2("navero");
   root2.load_text(closing);
+  EXPECT_TRUE(root2.children().empty());
+  EXPECT_FALSE(root2.has_value());
+  EXPECT_EQ(root2.parse(closing), closing.data() + 1);
+
+  // Random bytes give some tree: whole (every child knows its parent) and within the depth limit.
   std::string garbage;
   fixture::rng_t rng(7);
   for (int i = 0; i < 100000; ++i) garbage += char(rng.byte());
   qo::db_t root3("navero");
-  root3.load_text(garbage);
-  SUCCEED();
+  EXPECT_TRUE(root3.load_text(garbage));
+  std::vector<std::pair<const qo::db_t*, int>> work{{&root3, 0}};
+  std::size_t nodes = 0;
+  while (!work.empty()) {
+    auto [n, depth] = work.back();
+    work.pop_back();
+    ++nodes;
+    ASSERT_LE(depth, qo::db_t::max_depth);
+    for (const auto& c : n->children()) {
+      ASSERT_EQ(c->parent, n);
+      work.push_back({c.get(), depth + 1});
+    }
+  }
+  EXPECT_GT(nodes, 1u);
 }
 
 }  // namespace

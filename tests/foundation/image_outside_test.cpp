@@ -66,6 +66,7 @@ void expect_same_pixels(const qo::bitmap_t& b, const std::vector<std::uint8_t>& 
 }
 
 TEST(image_outside, bmp_variants_match_imagemagick) {
+  if (!outside::available("convert")) GTEST_SKIP() << "ImageMagick is not installed";
   const std::string dir = fixture::temp_folder("bmp_outside");
   auto pic = fixture::make_picture(37, 23, 5);
   fixture::write_file(dir + "src.pam", fixture::encode_pam(pic));
@@ -99,6 +100,7 @@ TEST(image_outside, bmp_variants_match_imagemagick) {
 TEST(image_outside, hand_built_bmps_match_imagemagick) {
   const std::string dir = fixture::temp_folder("bmp_hand");
   auto pic = fixture::make_picture(29, 13, 8);
+  const bool magick = outside::available("convert");
   for (int bits : {1, 4, 8, 24, 32})
     for (bool top_down : {false, true}) {
       const std::string file = dir + "h" + std::to_string(bits) + (top_down ? "t" : "b") + ".bmp";
@@ -107,17 +109,21 @@ TEST(image_outside, hand_built_bmps_match_imagemagick) {
       qo::bitmap_t b;
       ASSERT_EQ(qo::decode_image(bytes, b), 0) << file;
       std::vector<std::uint8_t> ref;
-      ASSERT_TRUE(magick_rgba(file, dir, ref));
-      expect_same_pixels(b, ref, false, file);
+      if (magick) {
+        ASSERT_TRUE(magick_rgba(file, dir, ref));
+        expect_same_pixels(b, ref, false, file);
+      }
       // Palette alpha is kept by the decoder itself.
       if (bits <= 8) {
         std::uint32_t want = fixture::bmp_palette(fixture::bmp_index(&pic.rgba[0], bits), bits);
         EXPECT_EQ(b.row32(0)[0], want) << file;
       }
     }
+  if (!magick) GTEST_SKIP() << "ImageMagick is not installed: the decoder was checked on its own only";
 }
 
 TEST(image_outside, tga_variants_match_imagemagick) {
+  if (!outside::available("convert")) GTEST_SKIP() << "ImageMagick is not installed";
   const std::string dir = fixture::temp_folder("tga_outside");
   auto pic = fixture::make_picture(41, 19, 3);
   fixture::write_file(dir + "src.pam", fixture::encode_pam(pic));
@@ -161,6 +167,7 @@ TEST(image_outside, tga_variants_match_imagemagick) {
 }
 
 TEST(image_outside, written_tga_reads_back_in_imagemagick) {
+  if (!outside::available("convert")) GTEST_SKIP() << "ImageMagick is not installed";
   const std::string dir = fixture::temp_folder("tga_writer");
   auto pic = fixture::make_picture(53, 17, 11);
   qo::bitmap_t b;
@@ -221,6 +228,8 @@ void check_jpeg_against_djpeg(const jpeg_case_t& c, const std::string& dir) {
 }
 
 TEST(image_outside, jpeg_matches_djpeg) {
+  if (!outside::available("cjpeg") || !outside::available("djpeg"))
+    GTEST_SKIP() << "libjpeg-turbo-progs is not installed";
   const std::string dir = fixture::temp_folder("jpeg_outside");
   const jpeg_case_t cases[] = {
       {"s444", 64, 48, false, {"-sample", "1x1"}},
@@ -250,6 +259,8 @@ TEST(image_outside, jpeg_matches_djpeg) {
 }
 
 TEST(image_outside, jpeg_in_separate_scans_matches_djpeg) {
+  if (!outside::available("cjpeg") || !outside::available("djpeg"))
+    GTEST_SKIP() << "libjpeg-turbo-progs is not installed";
   // A sequential picture whose components come in three scans.
   const std::string dir = fixture::temp_folder("jpeg_scans");
   fixture::write_file(dir + "scans.txt", std::vector<std::uint8_t>{'0', ';', '1', ';', '2', ';', '\n'});
@@ -257,6 +268,7 @@ TEST(image_outside, jpeg_in_separate_scans_matches_djpeg) {
 }
 
 TEST(image_outside, jpeg_beyond_baseline_is_refused) {
+  if (!outside::available("cjpeg")) GTEST_SKIP() << "libjpeg-turbo-progs is not installed";
   const std::string dir = fixture::temp_folder("jpeg_refused");
   auto pic = fixture::make_picture(16, 16, 1);
   fixture::write_file(dir + "p.ppm", fixture::encode_ppm(pic));

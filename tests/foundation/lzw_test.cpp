@@ -11,7 +11,7 @@ namespace {
 using bytes_t = std::vector<std::uint8_t>;
 
 // Packs codes most significant bit first at fixed widths.
-bytes_t pack(std::initializer_list<std::pair<unsigned, int>> codes) {
+bytes_t pack(const std::vector<std::pair<unsigned, int>>& codes) {
   bytes_t out;
   std::uint64_t acc = 0;
   int held = 0;
@@ -29,6 +29,66 @@ TEST(lzw, documented_example) {
   ASSERT_TRUE(qo::lzw_decode(pack({{65, 9}, {66, 9}, {256, 9}, {258, 9}}), out));
   EXPECT_EQ(std::string(out.begin(), out.end()), "ABABABA");
   EXPECT_EQ(qo::lzw_encode(out), pack({{65, 9}, {66, 9}, {256, 9}, {258, 9}}));
+}
+
+// The width of the code read when `assigned` codes have been assigned since the start or the
+// last reset: 9 bits, one more each time the next free code (256 + assigned) reaches 2^w - 1.
+int width_after(unsigned assigned) {
+  int w = 9;
+  while (w < 16 && 256 + assigned + 1 >= (1u << w)) ++w;
+  return w;
+}
+
+TEST(lzw, width_grows_one_code_early) {
+  // 256 single bytes at 9 bits assign 256..510; the next free code is then 511 = 2^9 - 1,
+  // so code 257 of the stream comes in 10 bits: 300 (bytes 44 and 45 of the input).
+  std::vector<std::pair<unsigned, int>> codes;
+  bytes_t expected;
+  for (unsigned i = 0; i < 256; ++i) {
+    unsigned byte = (i * 7 + 3) & 0xFF;
+    codes.push_back({byte, 9});
+    expected.push_back(std::uint8_t(byte));
+  }
+  codes.push_back({300, 10});
+  expected.push_back(expected[44]);
+  expected.push_back(expected[45]);
+  codes.push_back({'z', 10});
+  expected.push_back('z');
+  EXPECT_EQ(width_after(254), 9);
+  EXPECT_EQ(width_after(255), 10);
+  EXPECT_EQ(width_after(767), 11);
+  bytes_t out;
+  ASSERT_TRUE(qo::lzw_decode(pack(codes), out));
+  EXPECT_TRUE(out == expected) << out.size() << " bytes";
+}
+
+TEST(lzw, table_resets_after_code_65533) {
+  // Single bytes until codes 256..65533 are assigned; widths grow up to 16 bits on the way.
+  std::vector<std::pair<unsigned, int>> codes;
+  bytes_t literal;
+  const unsigned last = 65278;  // code number that assigns 65533
+  for (unsigned i = 0; i <= last; ++i) {
+    unsigned byte = (i * 13 + i / 256) & 0xFF;
+    codes.push_back({byte, i == 0 ? 9 : width_after(i - 1)});
+    literal.push_back(std::uint8_t(byte));
+  }
+  ASSERT_EQ(codes.back().second, 16);
+  bytes_t expected = literal;
+  // At next free code 65534 a code is still read in 16 bits and output (65533: the last two
+  // literals but one), then the table empties: 9 bits again, the first code only output.
+  codes.push_back({65533, 16});
+  expected.push_back(literal[last - 1]);
+  expected.push_back(literal[last]);
+  codes.push_back({'Q', 9});
+  codes.push_back({'R', 9});  // assigns 256 = "QR"
+  codes.push_back({256, 9});
+  for (std::uint8_t b : {'Q', 'R', 'Q', 'R'}) expected.push_back(b);
+  bytes_t out;
+  ASSERT_TRUE(qo::lzw_decode(pack(codes), out));
+  ASSERT_EQ(out.size(), expected.size());
+  EXPECT_TRUE(out == expected);
+  // Without the reset, 256 would still name the first two literals.
+  EXPECT_NE(literal[0], 'Q');
 }
 
 TEST(lzw, round_trips) {

@@ -14,19 +14,19 @@
 
 namespace outside {
 
-// Full path of a program on PATH, or empty. For ImageMagick the real
-// /usr/bin/convert is preferred over any wrapper earlier on PATH.
-inline std::string find_tool(const std::string& name) {
-  if (name == "convert" && ::access("/usr/bin/convert", X_OK) == 0) return "/usr/bin/convert";
-  return fixture::find_on_path(name);
+inline const char* debian_package(const std::string& name) {
+  return name == "convert" ? "imagemagick" : "libjpeg-turbo-progs";
 }
+
+// Whether the tool is installed; a missing one fails the test where tools are required
+// (the caller skips what needs it otherwise).
+inline bool available(const std::string& name) { return !fixture::need_program(name, debian_package(name)).empty(); }
 
 // Runs a tool; a missing tool or a failed run fails the test with the reason.
 inline bool run_tool(const std::string& name, std::vector<std::string> args) {
-  std::string tool = find_tool(name);
+  std::string tool = fixture::find_program(name);
   if (tool.empty()) {
-    ADD_FAILURE() << "outside tool \"" << name << "\" is not installed (Debian: "
-                  << (name == "convert" ? "imagemagick" : "libjpeg-turbo-progs") << ")";
+    ADD_FAILURE() << "outside tool \"" << name << "\" is not installed (Debian: " << debian_package(name) << ")";
     return false;
   }
   args.insert(args.begin(), tool);

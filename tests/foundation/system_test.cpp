@@ -3,12 +3,15 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "foundation/filedata.h"
 #include "foundation/system.h"
 #include "tests/support/fixture.h"
+#include "tests/support/sandbox.h"
 
 namespace {
 
@@ -110,30 +113,81 @@ TEST_F(files, make_folders_creates_every_prefix) {
   EXPECT_FALSE(std::filesystem::exists(dir + "a/b\\c/d"));
 }
 
-TEST(system, folders_are_stable_and_end_with_separator) {
-  std::string a, b;
-  ASSERT_TRUE(qo::data_folder(a));
-  ASSERT_TRUE(qo::data_folder(b));
-  EXPECT_EQ(a, b);
-  EXPECT_EQ(a.substr(a.size() - 10), "qo/navero/");
-  for (int kind : {0, 1, 2}) {
+// The folders come from HOME and the XDG variables, which point into the test's own folder.
+TEST(system, folders_follow_home_and_xdg) {
+  const std::string box = fixture::sandbox_folder();
+  ASSERT_FALSE(box.empty());
+  const std::string home = box + "home/";
+  ::setenv("XDG_DATA_HOME", (box + "data").c_str(), 1);
+  ::setenv("XDG_CACHE_HOME", (box + "cache").c_str(), 1);
+  qo::set_machine_folder(box + "machine");
+  struct {
+    int kind;
+    std::string folder;
+  } cases[] = {{0, box + "data/"}, {1, box + "machine/"}, {2, home}};
+  for (const auto& c : cases) {
     std::string f;
-    ASSERT_TRUE(qo::system_folder(f, kind)) << kind;
-    EXPECT_EQ(f.back(), '/');
-    EXPECT_TRUE(std::filesystem::is_directory(f));
+    ASSERT_TRUE(qo::system_folder(f, c.kind)) << c.kind;
+    EXPECT_EQ(f, c.folder) << c.kind;
+    EXPECT_TRUE(std::filesystem::is_directory(f)) << c.kind;  // created
   }
   std::string none;
   EXPECT_FALSE(qo::system_folder(none, 3));
+  EXPECT_TRUE(none.empty());
+
+  // The image cache: the machine's folder + "qo/navero/", the same text the second time.
+  std::string a, b;
+  ASSERT_TRUE(qo::data_folder(a));
+  EXPECT_EQ(a, box + "machine/qo/navero/");
+  EXPECT_TRUE(std::filesystem::is_directory(a));
+  const auto made = std::filesystem::last_write_time(box + "machine/qo");
+  ASSERT_TRUE(qo::data_folder(b));
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(std::filesystem::last_write_time(box + "machine/qo"), made);
+
+  // A machine folder that cannot be made: the user's cache instead.
+  ASSERT_TRUE(fixture::write_file(box + "file", std::vector<std::uint8_t>{1}));
+  qo::set_machine_folder(box + "file/machine/");
+  ASSERT_TRUE(qo::system_folder(a, 1));
+  EXPECT_EQ(a, box + "cache/");
+  // Unset or relative XDG folders count as missing: the defaults below HOME.
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(box);  // where a relative folder would land
+  ::unsetenv("XDG_DATA_HOME");
+  ::setenv("XDG_CACHE_HOME", "relative/cache", 1);
+  EXPECT_TRUE(qo::system_folder(a, 0));
+  EXPECT_EQ(a, home + ".local/share/");
+  EXPECT_TRUE(qo::system_folder(a, 1));
+  EXPECT_EQ(a, home + ".cache/");
+  EXPECT_FALSE(std::filesystem::exists(box + "relative"));
+  std::filesystem::current_path(cwd);
+
   EXPECT_EQ(qo::program_folder().back(), '/');
   EXPECT_FALSE(qo::program_file().empty());
 }
 
+// Names from a ROM, a save or a database become one file name inside the export folder:
+// separators and control characters turn into "_", a leading dot is guarded, the rest stays.
 TEST(system, safe_file_names) {
-  EXPECT_EQ(qo::safe_file_name("combat.Ogre"), "combat.Ogre");
-  EXPECT_EQ(qo::safe_file_name("../etc/passwd"), "_.._etc_passwd");
-  EXPECT_EQ(qo::safe_file_name("a\\b:c\n"), "a_b_c_");
-  EXPECT_EQ(qo::safe_file_name(".."), "_..");
-  EXPECT_EQ(qo::safe_file_name(""), "_");
+  const struct {
+    std::string name, file;
+  } cases[] = {
+      {"combat.Ogre", "combat.Ogre"},
+      {"two words  here", "two words  here"},           // spaces are kept
+      {"../etc/passwd", "_.._etc_passwd"},
+      {"a\\b:c\n", "a_b_c_"},
+      {std::string("nul\0in", 6), "nul_in"},
+      {"unit\x1Fsep\x7F", "unit_sep_"},               // 0x1F and DEL are control characters
+      {"\x01\t\r", "___"},
+      {"caf\xC3\xA9 ~!", "caf\xC3\xA9 ~!"},             // bytes from 0x80 up stay (UTF-8)
+      {".", "_."},
+      {"..", "_.."},
+      {".hidden", "_.hidden"},
+      {"a.", "a."},
+      {"/", "_"},
+      {"", "_"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(qo::safe_file_name(c.name), c.file) << "name \"" << c.name << "\"";
 }
 
 TEST(system, output_capture_and_timers) {
@@ -155,9 +209,22 @@ TEST(system, output_capture_and_timers) {
   qo::interval_timer_t t;
   qo::timer_start(t, 0);
   EXPECT_TRUE(qo::timer_due(t));
-  qo::timer_start(t, 3600ll * 1000000);
+  // The clock counts microseconds: 20 ms of sleep are at least 20000 of them.
+  const std::int64_t hour = 3600ll * 1000000;
+  qo::timer_start(t, hour);
+  const std::int64_t started = t.start;
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_FALSE(qo::timer_due(t));
-  EXPECT_GE(t.elapsed, 0);
+  EXPECT_GE(t.elapsed, 20000);
+  EXPECT_LT(t.elapsed, hour);
+  EXPECT_EQ(t.start, started);
+  // Once due, the start moves on by exactly one interval.
+  qo::timer_start(t, 1000);
+  const std::int64_t first = t.start;
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(qo::timer_due(t));
+  EXPECT_GE(t.elapsed, 5000);
+  EXPECT_EQ(t.start, first + 1000);
 }
 
 }  // namespace

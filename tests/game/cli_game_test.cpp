@@ -10,6 +10,7 @@
 #include "game/sram.h"
 #include "game/sram_diff.h"
 #include "tests/game/game_test_support.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/run_program.h"
 
 namespace navero_edit {
@@ -83,13 +84,16 @@ TEST(cli_report, failures) {
     std::vector<std::string> args;
     int status;
     std::string out_tail;
+    std::string err_part = "";  // in standard error, when given
   } cases[] = {
       {{"report", f.dir + "short.sfc", "1"}, 1, f.dir + "short.sfc is not a compatible ROM!\n"},
       {{"report", f.dir + "missing.sfc", "1"}, 1, ""},
       {{"report", f.rom_path, "3"}, 1, "can't print: no SRAM data loaded\n\n"},
       {{"report", f.rom_path, "15"}, 1, "no implementation to print code: 15, \"\"\n\n"},
       {{"report", f.rom_path, "1", "--sram", f.dir + "five.srm"}, 1, " is too short to be a save file\n"},
-      {{"report", f.rom_path, "1", "--sram", f.dir + "missing.srm"}, 1, "\n"},
+      // The ROM's lines and nothing after them: the report is not printed.
+      {{"report", f.rom_path, "1", "--sram", f.dir + "missing.srm"}, 1, "building lists...\n\titem list\n\n",
+       "cannot read SRAM file " + f.dir + "missing.srm"},
       {{"report", f.rom_path}, 2, ""},
       {{"report", f.rom_path, "one"}, 2, ""},
       {{"report", f.rom_path, "1", "--slot", "3"}, 2, ""},
@@ -100,6 +104,7 @@ TEST(cli_report, failures) {
     EXPECT_EQ(r.status, c.status) << c.args[1] << " " << r.err;
     EXPECT_NE(r.err, "") << "a message on standard error";
     EXPECT_TRUE(ends_with(r.out, c.out_tail)) << r.out;
+    EXPECT_NE(r.err.find(c.err_part), std::string::npos) << r.err;
     if (c.args[1].find("missing") != std::string::npos) {
       EXPECT_EQ(r.out, "");
     }
@@ -160,6 +165,23 @@ TEST(cli_sram, fix_writes_fresh_checksums_and_a_backup) {
   EXPECT_EQ(fixture::read_file(f.dir + "stale.srm.bak"), std::string(stale.begin(), stale.end()));
   r = fixture::run_navero({"sram", "check", f.dir + "stale.srm"});
   EXPECT_EQ(r.status, 0);
+}
+
+TEST(cli_sram, fix_that_cannot_write) {
+  files_t f;
+  auto stale = f.sram;
+  stale[0xF18] ^= 0x01;
+  ASSERT_TRUE(fixture::write_file(f.dir + "stale.srm", stale));
+  auto before = listing(f.dir);
+  fixture::run_result_t r;
+  {
+    fixture::file_size_limit_t full(4096);  // no room for the 8192 bytes
+    r = fixture::run_navero({"sram", "fix", f.dir + "stale.srm"});
+  }
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot write " + f.dir + "stale.srm"), std::string::npos) << r.err;
+  EXPECT_EQ(fixture::read_file(f.dir + "stale.srm"), std::string(stale.begin(), stale.end()));
+  EXPECT_EQ(listing(f.dir), before) << "no backup, no temporary file";
 }
 
 TEST(cli_sram, bad_files) {

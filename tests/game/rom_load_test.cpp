@@ -86,15 +86,13 @@ TEST(rom_load, console_lines_first_and_second_load) {
   EXPECT_EQ(first.substr(first.size() - lists.size()), lists);
   EXPECT_TRUE(data.item_options_built);
 
+  EXPECT_EQ(bitmap_catalogue_count(data), 586);  // built by the first load
+
+  // Both builds are done: a second load prints nothing and keeps the catalogue.
   std::string second = console_of([&] { data.load_rom_data(fixture::as_file(game), "", "a.sfc"); });
-  if (bitmap_catalogue_count(data) > 0) {
-    EXPECT_EQ(second, "");
-  } else {
-    // Nothing was built into the catalogue, so it is tried again, ending with a blank line.
-    EXPECT_EQ(second.rfind("loading bitmaps...\n", 0), 0u);
-    EXPECT_EQ(second.back(), '\n');
-    EXPECT_EQ(second.find("building lists"), std::string::npos);
-  }
+  EXPECT_TRUE(data.rom_loaded());
+  EXPECT_EQ(second, "");
+  EXPECT_EQ(bitmap_catalogue_count(data), 586);
 }
 
 TEST(rom_load, failed_load_after_a_good_one_keeps_the_builds) {

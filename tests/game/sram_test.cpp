@@ -5,6 +5,7 @@
 #include "game/data.h"
 #include "game/sram.h"
 #include "tests/game/game_test_support.h"
+#include "tests/support/file_size_limit.h"
 
 namespace navero_edit {
 namespace {
@@ -130,6 +131,31 @@ TEST(sram, save_failures) {
   ASSERT_TRUE(testing::load_sram_bytes(data, sram));
   EXPECT_FALSE(data.save_sram(dir + "no/such/folder/", "x.srm"));
   EXPECT_EQ(slot_sum(data.sram), stored_checksum(data.sram)) << "checksums are updated all the same";
+}
+
+// The backup keeps the file as it was before this run's first successful save: a failed
+// first save does not use it up.
+TEST(sram, backup_after_a_failed_first_save) {
+  std::string dir = fixture::temp_folder("srambak");
+  auto original = fixture::build_sram(6);
+  ASSERT_TRUE(fixture::write_file(dir + "game.srm", original));
+  data_t data;
+  ASSERT_TRUE(data.load_sram(dir, "game.srm"));
+  data.sram[0x100] ^= 0xFF;
+  {
+    fixture::file_size_limit_t full(4096);  // the disk is full, as far as this save goes
+    qo::output_capture_t quiet_log(qo::output_capture_t::channel_t::log);
+    EXPECT_FALSE(data.save_sram(dir, "game.srm"));
+    EXPECT_NE(quiet_log.text().find("game.srm"), std::string::npos) << quiet_log.text();
+  }
+  EXPECT_EQ(fixture::read_file(dir + "game.srm"), std::string(original.begin(), original.end()));
+  EXPECT_FALSE(qo::file_exists(dir + "game.srm.bak"));
+
+  ASSERT_TRUE(data.save_sram(dir, "game.srm"));
+  EXPECT_EQ(fixture::read_file(dir + "game.srm.bak"), std::string(original.begin(), original.end()));
+  auto saved = bytes_of(fixture::read_file(dir + "game.srm"));
+  ASSERT_EQ(saved.size(), original.size());
+  EXPECT_EQ(saved[0x100], original[0x100] ^ 0xFF);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ TEST(BmpWriter, IndexedForms) {
       {24, 24, 16, 4}, {8, 8, 16, 4}, {16, 3, 2, 1}, {40, 5, 1, 1}, {12, 7, 3, 4}, {9, 4, 17, 8}, {5, 5, 256, 8}, {7, 3, 16, 4},
   };
   std::string dir = fixture::temp_folder("bmp");
+  const bool magick = magick::available();
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " colours " << c.colours);
     auto b = indexed(c.width, c.height, c.colours, std::uint32_t(c.width * 31 + c.colours));
@@ -67,7 +68,7 @@ TEST(BmpWriter, IndexedForms) {
       std::uint32_t used = std::uint32_t((c.width * c.bits + 7) / 8);
       for (std::uint32_t k = used; k < row; ++k) ASSERT_EQ(line[k], 0);
     }
-    if (magick::tool("convert").empty()) continue;
+    if (!magick) continue;
     std::string path = dir + "case.bmp";
     ASSERT_TRUE(qo::safe_write(path, f));
     EXPECT_EQ(magick::identify("%w %h", {path}), std::to_string(c.width) + " " + std::to_string(c.height));
@@ -80,6 +81,7 @@ TEST(BmpWriter, IndexedForms) {
       ASSERT_EQ(std::uint8_t(px[std::size_t(4 * k + 2)]), colour & 0xFF) << k;
     }
   }
+  if (!magick) GTEST_SKIP() << "ImageMagick is not installed: the outside reading was not checked";
 }
 
 TEST(BmpWriter, ThirtyTwoBitForm) {
@@ -96,7 +98,7 @@ TEST(BmpWriter, ThirtyTwoBitForm) {
   EXPECT_EQ(u32(f, 34), 0u);
   EXPECT_EQ(u32(f, 46), 0u);
   EXPECT_EQ(u32(f, 54), reinterpret_cast<std::uint32_t*>(b.pixels)[10]);  // bottom row first
-  if (magick::tool("convert").empty()) return;
+  if (!magick::available()) GTEST_SKIP() << "ImageMagick is not installed: the outside reading was not checked";
   std::string path = fixture::temp_folder("bmp32") + "c.bmp";
   ASSERT_TRUE(qo::safe_write(path, f));
   std::string px = magick::rgba(path);

@@ -1,6 +1,8 @@
 // navero gfx and navero export from the outside: files, exit statuses and messages.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "foundation/filedata.h"
 #include "graphics/decompress.h"
 #include "tests/support/fixture.h"
@@ -110,6 +112,23 @@ TEST(CliExport, BitmapsAndRom) {
   r = fixture::run_navero({"export", "rom", rom.folder + "hdr.smc"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(bytes_of(rom.folder + "modified_hdr.smc"), rom.image);
+}
+
+// Files that cannot be written: exit status 1, each failure named on standard error.
+TEST(CliExport, WriteFailures) {
+  rom_file_t rom;
+  ASSERT_TRUE(std::filesystem::create_directories(rom.folder + "pics"));
+  ASSERT_TRUE(fixture::write_file(rom.folder + "pics/bitmaps", std::vector<std::uint8_t>{'k'}));
+  auto r = fixture::run_navero({"export", "bitmaps", rom.path, rom.folder + "pics"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(rom.folder + "pics/bitmaps/ts.box.bmp"), std::string::npos) << r.err;
+  EXPECT_EQ(fixture::read_file(rom.folder + "pics/bitmaps"), "k");
+
+  ASSERT_TRUE(std::filesystem::create_directories(rom.folder + "taken/modified_game.sfc"));
+  r = fixture::run_navero({"export", "rom", rom.path, rom.folder + "taken"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(rom.folder + "taken/modified_game.sfc"), std::string::npos) << r.err;
+  EXPECT_TRUE(std::filesystem::is_directory(rom.folder + "taken/modified_game.sfc"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <dirent.h>
 
 #include <cstring>
+#include <filesystem>
 #include <set>
 
 #include "foundation/system.h"
@@ -75,7 +76,13 @@ TEST(Export, EveryEntryAsABmpFileReadBackByImageMagick) {
   ASSERT_EQ(bullet.size(), 118u + 32);
   EXPECT_EQ(bullet[118] >> 4, b.pixels[7 * 8] & 15);
 
-  if (magick::tool("identify").empty()) GTEST_SKIP() << "ImageMagick is not installed";
+  // A second export overwrites the same files.
+  auto before = bytes_of(dir + "map.bmp");
+  navero_edit::export_data(l.data, navero_edit::export_bitmaps, out);
+  EXPECT_EQ(files_in(dir).size(), 586u);
+  EXPECT_EQ(bytes_of(dir + "map.bmp"), before);
+
+  if (!magick::available()) GTEST_SKIP() << "ImageMagick is not installed: the files were not read back";
   std::vector<std::string> paths;
   for (std::int32_t i = 0; i < catalogue.count; ++i) paths.push_back(dir + catalogue.at(i)->name() + ".bmp");
   std::string lines = magick::identify("%w %h %z %m\n", paths);
@@ -98,12 +105,6 @@ TEST(Export, EveryEntryAsABmpFileReadBackByImageMagick) {
       ASSERT_EQ(std::uint8_t(px[std::size_t(4 * k + 2)]), c & 0xFF) << k;
     }
   }
-
-  // A second export overwrites the same files.
-  auto before = bytes_of(dir + "map.bmp");
-  navero_edit::export_data(l.data, navero_edit::export_bitmaps, out);
-  EXPECT_EQ(files_in(dir).size(), 586u);
-  EXPECT_EQ(bytes_of(dir + "map.bmp"), before);
 }
 
 TEST(Export, NamesFromTheRomStayInsideTheFolder) {
@@ -133,6 +134,41 @@ TEST(Export, ModifiedRom) {
   // A folder given without its separator is still that folder.
   navero_edit::export_data(l.data, navero_edit::export_rom, l.folder + "c");
   EXPECT_TRUE(qo::file_exists(l.folder + "c/modified_game.sfc"));
+}
+
+// Files that cannot be written are reported one by one, and whatever stood in the way stays.
+TEST(Export, WriteFailuresAreReported) {
+  loaded_t l;
+  // A file where the bitmaps folder belongs: not one picture can be written.
+  std::string blocked = l.folder + "blocked/";
+  qo::make_folders(blocked);
+  ASSERT_TRUE(fixture::write_file(blocked + "bitmaps", std::vector<std::uint8_t>{'k'}));
+  auto summary = navero_edit::export_data_summary(l.data, navero_edit::export_bitmaps, blocked);
+  EXPECT_TRUE(summary.ran);
+  EXPECT_EQ(summary.written, 0);
+  ASSERT_EQ(summary.failed.size(), 586u);
+  // Each names the file it could not write.
+  for (std::int32_t i = 0; i < 586; i += 97) {
+    const std::string file = blocked + "bitmaps/" + l.data.catalogue->at(i)->name() + ".bmp";
+    EXPECT_NE(summary.failed[std::size_t(i)].find(file), std::string::npos) << summary.failed[std::size_t(i)];
+  }
+  EXPECT_EQ(fixture::read_file(blocked + "bitmaps"), "k");
+
+  // A folder named like the modified ROM, and a file where the folder belongs.
+  std::string taken = l.folder + "taken/";
+  qo::make_folders(taken + "modified_game.sfc/");
+  summary = navero_edit::export_data_summary(l.data, navero_edit::export_rom, taken);
+  EXPECT_TRUE(summary.ran);
+  EXPECT_EQ(summary.written, 0);
+  ASSERT_EQ(summary.failed.size(), 1u);
+  EXPECT_NE(summary.failed[0].find(taken + "modified_game.sfc"), std::string::npos) << summary.failed[0];
+  EXPECT_TRUE(std::filesystem::is_directory(taken + "modified_game.sfc"));
+  EXPECT_TRUE(files_in(taken + "modified_game.sfc").empty());
+
+  summary = navero_edit::export_data_summary(l.data, navero_edit::export_rom, blocked + "bitmaps/");
+  EXPECT_EQ(summary.written, 0);
+  EXPECT_EQ(summary.failed.size(), 1u);
+  EXPECT_EQ(fixture::read_file(blocked + "bitmaps"), "k");
 }
 
 TEST(Export, WithoutARom) {

@@ -10,8 +10,14 @@
 
 namespace magick {
 
-// The program's path from PATH, or empty.
-inline std::string tool(const std::string& name) { return fixture::find_on_path(name); }
+inline std::string tool(const std::string& name) { return fixture::find_program(name); }
+
+// Whether ImageMagick is installed; missing, it fails the test where tools are required
+// (the caller skips what needs it otherwise).
+inline bool available() {
+  return !fixture::need_program("identify", "imagemagick").empty() &&
+         !fixture::need_program("convert", "imagemagick").empty();
+}
 
 // identify -format FORMAT files...: its standard output.
 inline std::string identify(const std::string& format, const std::vector<std::string>& files) {

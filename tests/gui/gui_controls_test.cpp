@@ -162,7 +162,7 @@ TEST_F(controls_test, box_fill_styles_and_border) {
   corners->fill_style = 5;
   auto* shaded = add(new box_t({60, 0, 80, 20}));
   shaded->fill_style = 2;
-  shaded->colour = {0.5f, 0.5f, 0.5f, 1};
+  shaded->colour = {1.0f, 0.4f, 0.2f, 1};
   auto* bordered = add(new box_t({90, 0, 110, 20}));
   bordered->fill = false;
   bordered->border = true;
@@ -176,8 +176,12 @@ TEST_F(controls_test, box_fill_styles_and_border) {
   EXPECT_EQ(pixel(49, 0), 0xFF00FF00u);   // top-right
   EXPECT_EQ(pixel(30, 19), 0xFF0000FFu);  // bottom-left
   EXPECT_EQ(pixel(49, 19), 0xFF000000u);  // bottom-right
-  EXPECT_EQ(pixel(60, 0), qo::gui::pack(box_t::shade({0.5f, 0.5f, 0.5f, 1}, 1.2f)));
-  EXPECT_EQ(pixel(79, 19), qo::gui::pack(box_t::shade({0.5f, 0.5f, 0.5f, 1}, 0.6f)));
+  // Shading from (1, 0.4, 0.2): light x 1.2 (red clamped to 1), base, shade x 0.8, dark x 0.6,
+  // each channel x 255 rounded.
+  EXPECT_EQ(pixel(60, 0), 0xFFFF7A3Du);   // light (255, 122.4, 61.2)
+  EXPECT_EQ(pixel(79, 0), 0xFFFF6633u);   // base (255, 102, 51)
+  EXPECT_EQ(pixel(60, 19), 0xFFCC5229u);  // shade (204, 81.6, 40.8)
+  EXPECT_EQ(pixel(79, 19), 0xFF993D1Fu);  // dark (153, 61.2, 30.6)
   EXPECT_EQ(pixel(90, 5), 0xFF00FF00u);
   EXPECT_EQ(pixel(95, 5) & 0x00FFFFFFu, 0u);
   // Rounded: the corner keeps what was beneath, with alpha 0; the inside is filled.

@@ -13,6 +13,7 @@
 #include "gui/image.h"
 #include "gui/window.h"
 #include "platform/headless.h"
+#include "tests/support/fixture.h"
 #include "tests/support/fixture_images.h"
 
 namespace {
@@ -48,9 +49,9 @@ class Images : public ::testing::Test {
     image_manager().clear();
     image_manager().read_cache = true;
     image_manager().write_cache = true;
-    char dir[] = "/tmp/navero_images_XXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
-    folder = dir;
+    folder = fixture::temp_folder("images");
+    ASSERT_FALSE(folder.empty());
+    folder.pop_back();  // the cache folder is named without its separator
     image_manager().cache_folder = folder;
     resource_root() = {};
   }

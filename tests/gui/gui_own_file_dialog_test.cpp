@@ -10,6 +10,7 @@
 #include "gui/own_file_dialog.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
+#include "tests/support/fixture.h"
 
 namespace {
 
@@ -20,9 +21,8 @@ class OwnDialog : public ::testing::Test {
  public:
   void SetUp() override {
     hl = &platform::use_headless();
-    char dir[] = "/tmp/navero_dialog_XXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
-    folder = std::string(dir) + "/";
+    folder = fixture::temp_folder("dialog");
+    ASSERT_FALSE(folder.empty());
     for (const char* f : {"a.rom", "b.SFC", "c.txt", ".hidden.rom"}) std::ofstream(folder + f) << "x";
     std::filesystem::create_directory(folder + "sub");
   }

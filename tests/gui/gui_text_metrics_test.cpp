@@ -74,13 +74,17 @@ TEST(text_metrics, built_in_fonts) {
   ASSERT_TRUE(f.loaded);
   const auto& a = f.glyphs['a'];
   const auto& b = f.glyphs['b'];
-  // "ab" is narrower than the two full advances added up.
-  EXPECT_EQ(text_width(f, "ab"), a.leading + a.width + a.trailing + f.kern('a', 'b') + b.leading + b.width);
-  EXPECT_LT(text_width(f, "ab"), a.leading + a.width + a.trailing + b.leading + b.width + b.trailing);
-  // The kerned pair "AV" is one pixel tighter than "AA"-like spacing would give.
+  // The description's kerning block has no pair "ab": the first glyph's whole advance, then
+  // the last one without its trailing.
+  EXPECT_EQ(text_width(f, "ab"), a.leading + a.width + a.trailing + b.leading + b.width);
+  // Its pairs "AV" (two characters: -1) and "To-1" are one pixel tighter.
   const auto& A = f.glyphs['A'];
   const auto& V = f.glyphs['V'];
   EXPECT_EQ(text_width(f, "AV"), A.leading + A.width + A.trailing - 1 + V.leading + V.width);
+  const auto& T = f.glyphs['T'];
+  const auto& o = f.glyphs['o'];
+  EXPECT_EQ(text_width(f, "To"), T.leading + T.width + T.trailing - 1 + o.leading + o.width);
+  EXPECT_EQ(text_width(f, "oT"), o.leading + o.width + o.trailing + T.leading + T.width);  // pairs are ordered
   EXPECT_EQ(text_width(qo::fixed_font(), "MMMMMMMMMM"), 80);
 }
 

@@ -16,6 +16,8 @@
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "platform/window.h"
+#include "tests/support/fixture.h"
+#include "tests/support/sandbox.h"
 
 namespace {
 
@@ -287,10 +289,11 @@ TEST(DialogTool, FilterPairsBecomeEachToolsSyntax) {
 // Stand-in dialog programs: their arguments arrive as given (no shell), and their exit
 // status decides between a choice, a cancel and a failure.
 TEST(DialogTool, RunsTheToolWithoutAShell) {
-  char dir[] = "/tmp/navero_dialog_XXXXXX";
-  ASSERT_NE(::mkdtemp(dir), nullptr);
-  std::string tool = std::string(dir) + "/zenity";
-  std::string args_file = std::string(dir) + "/args";
+  // Its own folder, where a program may run even when the temporary folder is mounted noexec.
+  const std::string dir = fixture::program_temp_folder("dialog");
+  ASSERT_FALSE(dir.empty());
+  std::string tool = dir + "zenity";
+  std::string args_file = dir + "args";
   auto write_tool = [&](const std::string& body) {
     std::ofstream(tool) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << args_file << "'\n"
                         << body;
@@ -321,9 +324,6 @@ TEST(DialogTool, RunsTheToolWithoutAShell) {
   std::ifstream in(args_file);
   std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(all.find("--title=Pick $(HOME) `x`\n"), std::string::npos);  // taken literally
-  std::remove(tool.c_str());
-  std::remove(args_file.c_str());
-  ::rmdir(dir);
 }
 
 }  // namespace
