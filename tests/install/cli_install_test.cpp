@@ -16,16 +16,25 @@ namespace fs = std::filesystem;
 
 std::string build_dir() { return fs::path(fixture::bin_path("navero")).parent_path().parent_path().string(); }
 
-// Runs a tool found on PATH; the test command installs every one of them.
-fixture::run_result_t tool(const std::string& name, std::vector<std::string> args) {
-  std::string path = fixture::find_on_path(name);
-  if (path.empty()) {
-    ADD_FAILURE() << name << " is not installed (scripts/deps.sh installs it)";
-    return {};
-  }
-  args.insert(args.begin(), path);
-  return fixture::run_program(args);
+// Debian package of each outside program the checks run.
+const char* package_of(const std::string& name) {
+  if (name == "desktop-file-validate") return "desktop-file-utils";
+  if (name == "man") return "man-db";
+  if (name == "dpkg-deb") return "dpkg";
+  return name == "bash" ? "bash" : "cmake";
 }
+
+// Runs an outside program; where it is missing the test stops (a failure where tools are
+// required, a skip elsewhere).
+#define RUN_TOOL(result, name, ...)                                             \
+  fixture::run_result_t result;                                                 \
+  {                                                                             \
+    std::string path_ = fixture::need_program(name, package_of(name));          \
+    if (path_.empty()) GTEST_SKIP() << name << " is not installed";             \
+    std::vector<std::string> argv_{path_};                                      \
+    for (const std::string& a : std::vector<std::string>(__VA_ARGS__)) argv_.push_back(a); \
+    result = fixture::run_program(argv_);                                       \
+  }
 
 // Every file below a folder with its content, to see that a run changed nothing there.
 std::string snapshot(const fs::path& dir) {
@@ -44,7 +53,7 @@ class install_test : public ::testing::Test {
 
 TEST_F(install_test, prefix_holds_programs_data_desktop_entry_manuals_and_completion) {
   const std::string prefix = folder + "prefix";
-  auto r = tool("cmake", {"--install", build_dir(), "--prefix", prefix});
+  RUN_TOOL(r, "cmake", {"--install", build_dir(), "--prefix", prefix});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   for (const char* file :
        {"bin/navero", "bin/navero-editor", "share/navero/disasm_map/navero.db.txt",
@@ -83,12 +92,12 @@ TEST_F(install_test, prefix_holds_programs_data_desktop_entry_manuals_and_comple
   EXPECT_NE(listings.find("snes."), std::string::npos);
   EXPECT_EQ(snapshot(share), before);
 
-  auto validate = tool("desktop-file-validate", {prefix + "/share/applications/navero-editor.desktop"});
+  RUN_TOOL(validate, "desktop-file-validate", {prefix + "/share/applications/navero-editor.desktop"});
   EXPECT_EQ(validate.status, 0);
   EXPECT_EQ(validate.out + validate.err, "");
 
   for (const char* page : {"navero.1.gz", "navero-editor.1.gz"}) {
-    auto man = tool("man", {"--warnings", "-l", prefix + "/share/man/man1/" + page});
+    RUN_TOOL(man, "man", {"--warnings", "-l", prefix + "/share/man/man1/" + page});
     EXPECT_EQ(man.status, 0) << page;
     EXPECT_EQ(man.err, "") << page;
     EXPECT_NE(man.out.find("SYNOPSIS"), std::string::npos) << page;
@@ -96,14 +105,14 @@ TEST_F(install_test, prefix_holds_programs_data_desktop_entry_manuals_and_comple
 }
 
 TEST_F(install_test, debian_package_lists_the_files_and_depends_on_sdl) {
-  auto r = tool("cpack", {"-G", "DEB", "--config", build_dir() + "/CPackConfig.cmake", "-B", folder + "pkg"});
+  RUN_TOOL(r, "cpack", {"-G", "DEB", "--config", build_dir() + "/CPackConfig.cmake", "-B", folder + "pkg"});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   std::string deb;
   for (const auto& e : fs::directory_iterator(folder + "pkg"))
     if (e.path().extension() == ".deb") deb = e.path().string();
   ASSERT_FALSE(deb.empty()) << r.out;
 
-  auto contents = tool("dpkg-deb", {"-c", deb});
+  RUN_TOOL(contents, "dpkg-deb", {"-c", deb});
   ASSERT_EQ(contents.status, 0) << contents.err;
   for (const char* file :
        {"./usr/bin/navero", "./usr/bin/navero-editor", "./usr/share/navero/disasm_map/navero.db.txt",
@@ -112,9 +121,9 @@ TEST_F(install_test, debian_package_lists_the_files_and_depends_on_sdl) {
         "./usr/share/bash-completion/completions/navero"})
     EXPECT_NE(contents.out.find(std::string(file) + "\n"), std::string::npos) << file;
 
-  auto depends = tool("dpkg-deb", {"-f", deb, "Depends"});
+  RUN_TOOL(depends, "dpkg-deb", {"-f", deb, "Depends"});
   EXPECT_NE(depends.out.find("libsdl2-2.0-0"), std::string::npos) << depends.out;
-  auto description = tool("dpkg-deb", {"-f", deb, "Description"});
+  RUN_TOOL(description, "dpkg-deb", {"-f", deb, "Description"});
   EXPECT_NE(description.out.find("No game data is included."), std::string::npos) << description.out;
 }
 
@@ -122,13 +131,15 @@ TEST(bash_completion, completes_commands_subcommands_and_options) {
   // Runs the completion function as bash would, against the built navero.
   const std::string script = std::string(NAVERO_SOURCE_DIR) + "/resources/completion/navero";
   // Arguments of bash -c: $1 the script, $2 the program, then the words after it.
+  const std::string bash = fixture::need_program("bash", "bash");
+  if (bash.empty()) GTEST_SKIP() << "bash is not installed";
   auto complete = [&](std::vector<std::string> words) {
-    std::vector<std::string> args{"-c",
+    std::vector<std::string> args{bash, "-c",
                                   "source \"$1\"; shift; COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _navero; "
                                   "printf '%s\\n' \"${COMPREPLY[@]}\"",
                                   "bash", script, fixture::bin_path("navero")};
     args.insert(args.end(), words.begin(), words.end());
-    return tool("bash", args).out;
+    return fixture::run_program(args).out;
   };
   EXPECT_NE(complete({""}).find("report\n"), std::string::npos);
   EXPECT_EQ(complete({"sr"}), "sram\nsram-test\n");
