@@ -74,7 +74,10 @@ bool same_file(const std::string& a, const std::string& b) {
 const db_t& load_configuration(disasm_t& d, db_t& db, const std::string& db_location) {
   db.clear_children();
   db_load_report_t report;
-  db.load_file(db_location, 0, &report);
+  struct stat st;
+  // A missing database is allowed (generated names only); one that is there but unreadable is said.
+  if (!db.load_file(db_location, 0, &report) && ::stat(db_location.c_str(), &st) == 0)
+    log("%s\n", report.error.c_str());
   if (report.stopped)
     log("%s: reading stopped at line %d%s: %s (%s)\n", db_location.c_str(), report.line,
         report.includes ? " of the text after includes" : "", report.statement.c_str(), report.reason.c_str());
