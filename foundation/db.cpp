@@ -510,7 +510,11 @@ bool db_t::load_text(std::string_view text, int mode, db_load_report_t* report) 
   std::size_t cut = std::string_view::npos;
   std::string cleaned = clean_text(text, &origin, &cut);
   db_stop_t stop;
-  parse(cleaned, mode, &stop);
+  const char* end = parse(cleaned, mode, &stop);
+  std::size_t consumed = end ? std::size_t(end - cleaned.data()) : cleaned.size();
+  if (!stop.stopped && consumed < cleaned.size()) {
+    stop = {true, consumed - 1, "\"}\" closes no block"};
+  }
   std::size_t at = std::string_view::npos;
   if (stop.stopped) {
     at = stop.offset < origin.size() ? origin[stop.offset] : text.size();

@@ -19,6 +19,7 @@ TEST(cli_db_check, reports_where_reading_stopped) {
       {"unquoted =", "x = 1;\ny = a = b;\nz = 3;\n", 1, "line 2: y = a = b; (a second \"=\" in one statement)"},
       {"empty statement", "x = 1;\n\n\n  ;\nz = 3;\n", 1, "line 4: ; (\";\" without a statement)"},
       {"dotted repeat", "a.b = 1;\nc = 2;\na.b = 3;\n", 1, "line 3: a.b = 3;"},
+      {"extra closing brace", "navero {\n\ta = 1;\n}\n}\nb = 2;\n", 1, "line 4: } (\"}\" closes no block)"},
   };
   fixture::scratch_folder_t scratch("dbcheck");
   for (const auto& c : cases) {
