@@ -2,6 +2,8 @@
 // "sysops.txt" and the opcode handler databases.
 #include "disasm/configuration.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -58,12 +60,39 @@ const db_t& configuration_root(const db_t& db) {
   return db;
 }
 
+namespace {
+
+// One file under two names (links, "./", another mount path): the same device and inode.
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
 const db_t& load_configuration(disasm_t& d, db_t& db, const std::string& db_location) {
   db.clear_children();
-  db.load_file(db_location, 0);
+  db_load_report_t report;
+  struct stat st;
+  // A missing database is allowed (generated names only); one that is there but unreadable is said.
+  if (!db.load_file(db_location, 0, &report) && ::stat(db_location.c_str(), &st) == 0)
+    log("%s\n", report.error.c_str());
+  if (report.stopped)
+    log("%s: reading stopped at line %d%s: %s (%s)\n", db_location.c_str(), report.line,
+        report.includes ? " of the text after includes" : "", report.statement.c_str(), report.reason.c_str());
   const db_t& root = configuration_root(db);
   make_folders(d.folder);
-  root.save_file(d.folder + "navero.db.txt");
+  // The copy is written from the parsed tree, which can hold less than the file: never
+  // write it over the database it was read from.
+  std::string copy = d.folder + "navero.db.txt";
+  if (same_file(copy, db_location)) {
+    log("%s is the database this run reads: its copy is not written\n", copy.c_str());
+  } else {
+    std::string text = root.to_text();
+    write_result_t written = safe_write(copy, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    if (!written) d.failed_writes.push_back(written.message);
+  }
 
   print("populating maps\n");
   auto section = [&](std::string_view a, std::string_view b = {}) -> const db_t& {
@@ -84,7 +113,7 @@ const db_t& load_configuration(disasm_t& d, db_t& db, const std::string& db_loca
 }
 
 bool write_sysops(std::span<const std::uint8_t> rom, const name_map_t& func_map, name_map_t& sysop_map,
-                  const std::string& folder) {
+                  const std::string& folder, std::vector<std::string>* failed) {
   std::string text;
   for (int i = 0; i < sysop_count; ++i) {
     std::uint32_t handler = word_at(rom, sysop_table_offset + 2 * std::size_t(i));
@@ -103,6 +132,7 @@ bool write_sysops(std::span<const std::uint8_t> rom, const name_map_t& func_map,
   write_result_t written = safe_write(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
   if (!written) {
     print("couldn't write %s (%s)\n", path.c_str(), written.message.c_str());
+    if (failed) failed->push_back(written.message);
     return false;
   }
   return true;
@@ -113,7 +143,7 @@ namespace {
 // One child per handler address, named after the last opcode that uses it.
 template <std::size_t N>
 void write_handler_db(std::span<const std::uint8_t> rom, const std::array<vm_op_t, N>& ops, std::size_t table,
-                      const char* node_name, const std::string& path) {
+                      const char* node_name, const std::string& path, std::vector<std::string>* failed) {
   std::map<std::uint32_t, std::string> by_handler;
   for (std::size_t n = 0; n < N; ++n) {
     std::string text;
@@ -126,16 +156,19 @@ void write_handler_db(std::span<const std::uint8_t> rom, const std::array<vm_op_
     append_format(key, "%06x", handler);
     node.add(key, text);
   }
-  node.save_file(path);
+  std::string text = node.to_text();
+  write_result_t written = safe_write(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  if (!written && failed) failed->push_back(written.message);
 }
 
 }  // namespace
 
-void write_vm_op_db(std::span<const std::uint8_t> rom, const std::string& folder) {
+void write_vm_op_db(std::span<const std::uint8_t> rom, const std::string& folder, std::vector<std::string>* failed) {
   std::string disasm_folder = folder + "disasm/";
   make_folders(disasm_folder);
-  write_handler_db(rom, vm_ops, vm_op_table_offset, "vm_op", disasm_folder + "vm_op.db.txt");
-  write_handler_db(rom, vm_long_ops, vm_long_op_table_offset, "vm_op_long", disasm_folder + "vm_op_long.db.txt");
+  write_handler_db(rom, vm_ops, vm_op_table_offset, "vm_op", disasm_folder + "vm_op.db.txt", failed);
+  write_handler_db(rom, vm_long_ops, vm_long_op_table_offset, "vm_op_long", disasm_folder + "vm_op_long.db.txt",
+                   failed);
 }
 
 }  // namespace qo

@@ -32,16 +32,19 @@ void load_section(const db_t& section, std::optional<std::string_view> prefix, n
 // The configuration root: the database node, or its child "navero" when it has one.
 const db_t& configuration_root(const db_t& db);
 
-// Reloads db from db_location, saves the configuration root as folder + "navero.db.txt",
-// prints "populating maps" and reads the sections read at the start of a run.
+// Reloads db from db_location, saves the configuration root as folder + "navero.db.txt"
+// (never over the file it was read from), prints "populating maps" and reads the sections
+// read at the start of a run. Files not written go to d.failed_writes.
 const db_t& load_configuration(disasm_t& d, db_t& db, const std::string& db_location);
 
 // Writes folder + "sysops.txt" and fills sysop_map from the handler names. A file that
 // cannot be written is reported; the names are kept. False when the file was not written.
 bool write_sysops(std::span<const std::uint8_t> rom, const name_map_t& func_map, name_map_t& sysop_map,
-                  const std::string& folder);
+                  const std::string& folder, std::vector<std::string>* failed = nullptr);
 
-// Writes folder + "disasm/vm_op.db.txt" and "vm_op_long.db.txt" naming the opcode handlers.
-void write_vm_op_db(std::span<const std::uint8_t> rom, const std::string& folder);
+// Writes folder + "disasm/vm_op.db.txt" and "vm_op_long.db.txt" naming the opcode handlers;
+// the reason for each file not written is added to failed when given.
+void write_vm_op_db(std::span<const std::uint8_t> rom, const std::string& folder,
+                    std::vector<std::string>* failed = nullptr);
 
 }  // namespace qo

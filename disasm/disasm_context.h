@@ -32,6 +32,7 @@ struct disasm_t {
   std::map<std::uint32_t, std::vector<std::uint32_t>> call_refs;  // callee -> callers, first seen first
   std::vector<std::string> unnamed_functions;                      // "%.6x = %s;\n" lines
   error_list_t reported;  // configuration problems already printed in this run
+  std::vector<std::string> failed_writes;  // "why" of every file of the run that was not written
 };
 
 }  // namespace qo

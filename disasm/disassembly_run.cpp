@@ -53,8 +53,8 @@ constexpr std::size_t root_native_region = 11;  // "root.native"
 
 }  // namespace
 
-void run_disassembly(std::span<const std::uint8_t> rom, db_t& db, const std::string& db_location,
-                     const std::string& folder_in) {
+disasm_run_result_t run_disassembly(std::span<const std::uint8_t> rom, db_t& db, const std::string& db_location,
+                                    const std::string& folder_in) {
   print("loading disassembler configuration\n");
   std::string folder = folder_in;
   if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
@@ -62,9 +62,9 @@ void run_disassembly(std::span<const std::uint8_t> rom, db_t& db, const std::str
   const db_t& root = load_configuration(*d, db, db_location);
 
   print("generating sysop and vmop maps\n");
-  write_sysops(rom, d->func_map, d->sysop_map, folder);
+  write_sysops(rom, d->func_map, d->sysop_map, folder, &d->failed_writes);
   d->vm.sysop_map = &d->sysop_map;
-  write_vm_op_db(rom, folder);
+  write_vm_op_db(rom, folder, &d->failed_writes);
 
   print("disassembly:\n");
   std::vector<overlay_maps_t> active;
@@ -103,6 +103,7 @@ void run_disassembly(std::span<const std::uint8_t> rom, db_t& db, const std::str
   write_function_references(*d);
   print("disassembly complete.\n");
   print("\n");
+  return {std::move(d->failed_writes)};
 }
 
 }  // namespace qo

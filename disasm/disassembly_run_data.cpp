@@ -4,9 +4,9 @@
 
 namespace qo {
 
-void run_disassembly(navero_edit::data_t& data, const std::string& folder) {
-  if (!data.rom_loaded()) return;
-  run_disassembly(data.image(), data.db, data.db_path + data.db_file, folder);
+disasm_run_result_t run_disassembly(navero_edit::data_t& data, const std::string& folder) {
+  if (!data.rom_loaded()) return {};
+  return run_disassembly(data.image(), data.db, data.db_path + data.db_file, folder);
 }
 
 }  // namespace qo

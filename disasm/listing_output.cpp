@@ -8,10 +8,12 @@
 
 namespace qo {
 
-bool write_text_file(const std::string& path, std::string_view text) {
+bool write_text_file(const std::string& path, std::string_view text, std::vector<std::string>* failed) {
   std::size_t slash = path.find_last_of('/');
   if (slash != std::string::npos) make_folders(path.substr(0, slash + 1));
-  return bool(safe_write(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}));
+  write_result_t written = safe_write(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  if (!written && failed) failed->push_back(written.message);
+  return bool(written);
 }
 
 void write_native_region(disasm_t& d, const std::string& name, std::size_t offset, std::size_t length,
@@ -20,7 +22,7 @@ void write_native_region(disasm_t& d, const std::string& name, std::size_t offse
   d.cpu.pc = address & 0xFFFFFF;
   std::string text;
   native_pass(d, offset, offset + length, text);
-  write_text_file(d.folder + "disasm/" + name + ".asm", text);
+  write_text_file(d.folder + "disasm/" + name + ".asm", text, &d.failed_writes);
 }
 
 void write_bytecode_region(disasm_t& d, const std::string& name, std::size_t offset, std::size_t length,
@@ -29,11 +31,11 @@ void write_bytecode_region(disasm_t& d, const std::string& name, std::size_t off
   d.vm.pc = address;
   std::string text;
   bytecode_pass(d, offset, offset + length, text);
-  write_text_file(d.folder + "disasm/" + name + ".asm", text);
+  write_text_file(d.folder + "disasm/" + name + ".asm", text, &d.failed_writes);
   if (d.unnamed_functions.empty()) return;
   std::string list;
   for (const auto& line : d.unnamed_functions) list += line;
-  write_text_file(d.folder + "disasm/" + name + ".ufunc.txt", list);
+  write_text_file(d.folder + "disasm/" + name + ".ufunc.txt", list, &d.failed_writes);
   d.unnamed_functions.clear();
 }
 
@@ -66,9 +68,9 @@ std::string function_references_text(const disasm_t& d) {
   return text;
 }
 
-void write_function_references(const disasm_t& d) {
+void write_function_references(disasm_t& d) {
   make_folders(d.folder);
-  write_text_file(d.folder + "function_references.txt", function_references_text(d));
+  write_text_file(d.folder + "function_references.txt", function_references_text(d), &d.failed_writes);
 }
 
 }  // namespace qo

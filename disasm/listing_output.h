@@ -9,8 +9,9 @@
 
 namespace qo {
 
-// Writes text to path through the safe-write helper, creating the folder; false when it failed.
-bool write_text_file(const std::string& path, std::string_view text);
+// Writes text to path through the safe-write helper, creating the folder; false when it
+// failed, and then the reason is added to failed when given.
+bool write_text_file(const std::string& path, std::string_view text, std::vector<std::string>* failed = nullptr);
 
 // Runs a native pass over the region and writes folder + "disasm/" + name + ".asm".
 void write_native_region(disasm_t& d, const std::string& name, std::size_t offset, std::size_t length,
@@ -22,6 +23,6 @@ void write_bytecode_region(disasm_t& d, const std::string& name, std::size_t off
 
 // The text of "function_references.txt".
 std::string function_references_text(const disasm_t& d);
-void write_function_references(const disasm_t& d);
+void write_function_references(disasm_t& d);
 
 }  // namespace qo

@@ -153,15 +153,23 @@ void put_canonical(std::string& out, char c) {
 
 }  // namespace
 
-std::string db_clean(std::string_view text) {
+namespace {
+
+// Cleaning with, on request, the source offset of every output byte and the
+// offset where the assignment counter cut the text.
+std::string clean_text(std::string_view text, std::vector<std::size_t>* origin, std::size_t* cut) {
   std::string out;
   out.reserve(text.size());
+  auto sync = [&](std::size_t from) {
+    if (origin) origin->resize(out.size(), from);
+  };
   int counter = 0;
   std::size_t i = 0, n = text.size();
   while (i < n) {
     char c = text[i];
     if (c == '"') {
       out += '"';
+      sync(i);
       ++i;
       while (i < n && text[i] != '"') {
         if (text[i] == '\\' && i + 1 < n) {
@@ -173,14 +181,17 @@ std::string db_clean(std::string_view text) {
             put_canonical(out, '\\');
             put_canonical(out, text[i + 1]);
           }
+          sync(i);
           i += 2;
         } else {
           put_canonical(out, text[i]);
+          sync(i);
           ++i;
         }
       }
       if (i < n) {
         out += '"';
+        sync(i);
         ++i;
       }
       continue;
@@ -190,23 +201,34 @@ std::string db_clean(std::string_view text) {
       case '\t': case '\n': case '\r': case ' ':
         continue;
       case '=':
-        if (counter > 0) return out;
+        if (counter > 0) {
+          if (cut) *cut = i - 1;
+          return out;
+        }
         ++counter;
         break;
       case '{':
         if (counter > 0) --counter;
         break;
       case ';':
-        if (counter == 0) return out;
+        if (counter == 0) {
+          if (cut) *cut = i - 1;
+          return out;
+        }
         --counter;
         break;
       default:
         break;
     }
     out += c;
+    sync(i - 1);
   }
   return out;
 }
+
+}  // namespace
+
+std::string db_clean(std::string_view text) { return clean_text(text, nullptr, nullptr); }
 
 // ---- includes -------------------------------------------------------------
 
@@ -232,7 +254,7 @@ const std::optional<std::string>& cached_file(file_cache_t& cache, const std::st
   if (it != cache.end()) return it->second;
   std::optional<std::string> contents;
   filedata_t inc;
-  if (file_exists(path) && file_load(inc, path)) {
+  if (file_exists(path) && file_load_checked(inc, path, db_t::max_expanded_size)) {
     contents.emplace(reinterpret_cast<const char*>(inc.bytes().data()), inc.size);
   }
   return cache.emplace(path, std::move(contents)).first->second;
@@ -249,6 +271,8 @@ int include_pass(std::string& text, const std::string& base, file_cache_t& cache
     if (e > i) {
       std::string_view line(text.data() + i, e - i);
       std::string name = include_name(line);
+      // An included file over the limit is refused by its size, before it is read.
+      if (!name.empty() && file_size(base + name) > db_t::max_expanded_size) return -1;
       const std::optional<std::string>* inc = name.empty() ? nullptr : &cached_file(cache, base + name);
       if (inc && *inc) {
         if (out.size() + (*inc)->size() + 1 > db_t::max_expanded_size) return -1;
@@ -365,11 +389,23 @@ bool name_is_empty(const name_token_t& t) { return t.parts.size() == 1 && t.part
 
 }  // namespace
 
-const char* db_t::parse(std::string_view s, int /*mode*/) {
+const char* db_t::parse(std::string_view s, int /*mode*/, db_stop_t* stop) {
   std::vector<db_t*> stack{this};
   std::size_t i = 0;
   const std::size_t n = s.size();
+  std::size_t statement = 0;
+  auto stopped = [&](std::size_t at, std::string reason) -> const char* {
+    if (stop) {
+      stop->stopped = true;
+      stop->offset = at;
+      stop->reason = std::move(reason);
+    }
+    return nullptr;
+  };
+  auto too_deep = [&] { return stopped(statement, "blocks nested too deep"); };
+  auto defined = [&](const name_token_t& t) { return stopped(statement, "\"" + t.raw + "\" is already defined"); };
   while (i < n) {
+    statement = i;
     db_t* cur = stack.back();
     if (s[i] == '}') {
       ++i;
@@ -381,7 +417,7 @@ const char* db_t::parse(std::string_view s, int /*mode*/) {
     i = name.end;
     bool empty = name_is_empty(name);
     // Dotted names nest too: the same depth limit as blocks applies.
-    if (!empty && stack.size() + name.parts.size() > std::size_t(max_depth)) return nullptr;
+    if (!empty && stack.size() + name.parts.size() > std::size_t(max_depth)) return too_deep();
     if (i >= n) {
       // The text ended before ";": the name stays, without value.
       if (!empty) create_dotted(cur, name.parts);
@@ -389,7 +425,7 @@ const char* db_t::parse(std::string_view s, int /*mode*/) {
     }
     char d = s[i];
     if (d == '{') {
-      if (stack.size() > std::size_t(max_depth)) return nullptr;
+      if (stack.size() > std::size_t(max_depth)) return too_deep();
       db_t* block = cur->find(name.raw);
       if (block) {
         block->value.reset();
@@ -402,22 +438,22 @@ const char* db_t::parse(std::string_view s, int /*mode*/) {
     }
     if (d == ';' || d == '}') {
       if (empty) {
-        if (d == ';') return nullptr;  // ";" with nothing pending
+        if (d == ';') return stopped(i, "\";\" without a statement");
         continue;
       }
-      if (!create_dotted(cur, name.parts)) return nullptr;
+      if (!create_dotted(cur, name.parts)) return defined(name);
       if (d == ';') ++i;
       continue;
     }
     // d == '='
     db_t* target = empty ? cur : create_dotted(cur, name.parts);
-    if (!target) return nullptr;
+    if (!target) return defined(name);
     std::string v;
     i = read_value(s, i + 1, v);
     if (i >= n) return nullptr;  // no ";": the name stays without value
     target->value = std::move(v);
     if (s[i] == '{') {
-      if (stack.size() > std::size_t(max_depth)) return nullptr;
+      if (stack.size() > std::size_t(max_depth)) return too_deep();
       stack.push_back(target);
     }
     ++i;
@@ -425,22 +461,95 @@ const char* db_t::parse(std::string_view s, int /*mode*/) {
   return nullptr;
 }
 
-bool db_t::load_text(std::string_view text, int mode) {
-  std::string cleaned = db_clean(text);
-  parse(cleaned, mode);
+namespace {
+
+// The line (from 1) holding offset, and that line's text without surrounding blanks.
+void locate(std::string_view text, std::size_t offset, int& line, std::string& statement) {
+  offset = std::min(offset, text.size());
+  line = 1;
+  std::size_t begin = 0;
+  for (std::size_t k = 0; k < offset; ++k) {
+    if (text[k] == '\n') {
+      ++line;
+      begin = k + 1;
+    }
+  }
+  std::size_t end = text.find('\n', offset);
+  if (end == std::string_view::npos) end = text.size();
+  std::string_view l = text.substr(begin, end - begin);
+  const char* blanks = " \t\r";
+  std::size_t first = l.find_first_not_of(blanks);
+  std::size_t last = l.find_last_not_of(blanks);
+  statement = first == std::string_view::npos ? std::string() : std::string(l.substr(first, last - first + 1));
+  if (statement.size() > 80) statement = statement.substr(0, 77) + "...";
+}
+
+// The line number in text of its n-th non-empty line (lines end at "\n" or "\r", as the
+// include pass splits them).
+int file_line(std::string_view text, int n) {
+  int seen = 0, line = 1;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t e = i;
+    while (e < text.size() && text[e] != '\n' && text[e] != '\r') ++e;
+    if (e > i && ++seen == n) return line;
+    if (e < text.size() && text[e] == '\n') ++line;
+    i = e + 1;
+  }
+  return line;
+}
+
+}  // namespace
+
+bool db_t::load_text(std::string_view text, int mode, db_load_report_t* report) {
+  if (!report) {
+    parse(db_clean(text), mode);
+    return !text.empty();
+  }
+  std::vector<std::size_t> origin;
+  std::size_t cut = std::string_view::npos;
+  std::string cleaned = clean_text(text, &origin, &cut);
+  db_stop_t stop;
+  const char* end = parse(cleaned, mode, &stop);
+  std::size_t consumed = end ? std::size_t(end - cleaned.data()) : cleaned.size();
+  if (!stop.stopped && consumed < cleaned.size()) {
+    stop = {true, consumed - 1, "\"}\" closes no block"};
+  }
+  std::size_t at = std::string_view::npos;
+  if (stop.stopped) {
+    at = stop.offset < origin.size() ? origin[stop.offset] : text.size();
+    report->reason = stop.reason;
+  } else if (cut != std::string_view::npos) {
+    at = cut;
+    report->reason = text[cut] == '=' ? "a second \"=\" in one statement" : "\";\" without a statement";
+  }
+  if (at != std::string_view::npos) {
+    report->stopped = true;
+    locate(text, at, report->line, report->statement);
+  }
   return !text.empty();
 }
 
-bool db_t::load_file(const std::string& path, int mode) {
+bool db_t::load_file(const std::string& path, int mode, db_load_report_t* report) {
   filedata_t file;
-  if (!file_load(file, path) || file.size == 0) return false;
+  load_result_t loaded = file_load_checked(file, path);
+  if (!loaded || file.size == 0) {
+    if (report) report->error = loaded ? path + " is empty" : loaded.message;
+    return false;
+  }
   std::string text(reinterpret_cast<const char*>(file.bytes().data()), file.size);
   file_unload(file);
   std::string base;
   auto sep = path.find_last_of("/\\");
   if (sep != std::string::npos && sep + 1 < path.size()) base = path.substr(0, sep + 1);
-  db_expand_includes(text, base);
-  load_text(text, mode);
+  std::string original = report ? text : std::string();
+  bool expanded = db_expand_includes(text, base) > 1;
+  load_text(text, mode, report);
+  if (report && report->stopped) {
+    report->includes = expanded;
+    // Without includes the expansion only dropped empty lines: count the file's own.
+    if (!expanded) report->line = file_line(original, report->line);
+  }
   return true;
 }
 

@@ -20,6 +20,23 @@ class error_list_t {
   std::vector<std::string> items_;
 };
 
+// Where a parse stopped before the end of its text (an offset in the cleaned text).
+struct db_stop_t {
+  bool stopped = false;
+  std::size_t offset = 0;
+  std::string reason;
+};
+
+// What load_file met: a read failure, or where and why reading stopped early.
+struct db_load_report_t {
+  std::string error;      // why the file could not be read, empty when it was
+  bool stopped = false;   // the text was not read to its end
+  int line = 0;           // line (from 1) of the statement where reading stopped
+  std::string statement;  // that line's text
+  std::string reason;
+  bool includes = false;  // includes were expanded, so lines count in the expanded text
+};
+
 class db_t {
  public:
   using value_t = std::optional<std::string>;
@@ -53,12 +70,12 @@ class db_t {
   // Reads statements of cleaned text into this node. Returns the position after
   // the text consumed (after the "}" that ends the outermost level), or nullptr
   // when the text ended or the parse stopped.
-  const char* parse(std::string_view text, int mode = 0);
+  const char* parse(std::string_view text, int mode = 0, db_stop_t* stop = nullptr);
   // Cleans and parses a text held in memory (what load_file does after includes).
-  bool load_text(std::string_view text, int mode = 0);
+  bool load_text(std::string_view text, int mode = 0, db_load_report_t* report = nullptr);
   // Reads a file, expands includes, cleans and parses it. False when the file
   // cannot be read or is empty.
-  bool load_file(const std::string& path, int mode = 0);
+  bool load_file(const std::string& path, int mode = 0, db_load_report_t* report = nullptr);
   // Writes this node and its subtree as text through the safe-write path.
   bool save_file(const std::string& path) const;
   // The text save_file writes.

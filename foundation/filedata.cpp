@@ -1,16 +1,24 @@
-// Whole-file reading and the temporary-file-and-rename writer.
+// Whole-file reading, the small file queries, and the system-call table behind them.
 #include "foundation/filedata.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <random>
+
+#include "foundation/file_syscalls.h"
 
 namespace qo {
+
+file_syscalls_t default_file_syscalls() { return {::read, ::write, ::fchown, ::rename}; }
+
+file_syscalls_t& file_syscalls() {
+  static file_syscalls_t calls = default_file_syscalls();
+  return calls;
+}
 
 void filedata_t::allocate(std::uint32_t new_size) {
   storage.assign(std::size_t(new_size) + 1, 0);
@@ -20,137 +28,60 @@ void filedata_t::allocate(std::uint32_t new_size) {
 
 namespace {
 
-std::string errno_text(const char* what, const std::string& path) {
-  return std::string(what) + " " + path + ": " + std::strerror(errno);
-}
-
-bool write_all(int fd, const std::uint8_t* p, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += w;
-    n -= std::size_t(w);
-  }
-  return true;
-}
-
-std::string folder_of(const std::string& path) {
-  auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+load_result_t load_failure(load_error_t error, std::string message) {
+  load_result_t r;
+  r.error = error;
+  r.message = std::move(message);
+  return r;
 }
 
 }  // namespace
 
-write_result_t safe_write(const std::string& path, std::span<const std::uint8_t> bytes,
-                          const write_options_t& options) {
-  write_result_t r;
-  if (path.empty() || path.back() == '/') {
-    r.message = "no file name in \"" + path + "\"";
-    return r;
-  }
-  if (path.size() >= 4096) {
-    r.message = "path too long: " + path.substr(0, 64) + "...";
-    return r;
-  }
-  struct stat st;
-  bool exists = ::stat(path.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) {
-    r.message = path + " is not a regular file";
-    return r;
-  }
-  mode_t mode = exists ? (st.st_mode & 07777) : 0666;
-
-  static std::mt19937_64 rng{std::random_device{}()};
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".tmp%08llx", static_cast<unsigned long long>(rng() & 0xFFFFFFFFu));
-    temp = path + suffix;
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? mode : 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
-    r.message = errno_text("cannot create", path);
-    return r;
-  }
-  if (exists) ::fchmod(fd, mode);
-  bool ok = write_all(fd, bytes.data(), bytes.size());
-  if (ok && options.durable) ok = ::fsync(fd) == 0;
-  int saved = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    saved = errno;
-  }
-  if (!ok) {
-    errno = saved;
-    r.message = errno_text("cannot write", path);
-    ::unlink(temp.c_str());
-    return r;
-  }
-  if (exists && options.keep_backup) {
-    std::string bak = path + ".bak";
-    if (::link(path.c_str(), (bak + ".new").c_str()) == 0) {
-      ::rename((bak + ".new").c_str(), bak.c_str());
-    } else {
-      // Hard links may be unsupported: copy the old file instead.
-      filedata_t old;
-      if (file_load(old, path)) {
-        write_options_t plain;
-        plain.durable = options.durable;
-        safe_write(bak, old.bytes(), plain);
-      }
-    }
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    r.message = errno_text("cannot replace", path);
-    ::unlink(temp.c_str());
-    return r;
-  }
-  if (options.durable) {
-    int dfd = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-      ::fsync(dfd);
-      ::close(dfd);
-    }
-  }
-  r.ok = true;
-  return r;
-}
-
-bool file_load(filedata_t& file, const std::string& path) {
+load_result_t file_load_checked(filedata_t& file, const std::string& path, std::uint64_t max_bytes) {
   file_unload(file);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return load_failure(load_error_t::cannot_open, "cannot read " + path + ": " + std::strerror(errno));
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return false;
+    return load_failure(load_error_t::not_a_file, path + " is not a regular file");
   }
-  if (st.st_size > 0x7FFFFFFF) {  // the size field is 32-bit
+  std::uint64_t expected = std::uint64_t(st.st_size);
+  max_bytes = std::min(max_bytes, max_load_bytes);
+  if (expected > max_bytes) {
     ::close(fd);
-    return false;
+    return load_failure(load_error_t::too_large, path + " is too large: " + std::to_string(expected) +
+                                                     " bytes, at most " + std::to_string(max_bytes) + " bytes");
   }
-  std::vector<std::uint8_t> buf(std::size_t(st.st_size) + 1, 0);
+  std::vector<std::uint8_t> buf(std::size_t(expected) + 1, 0);
   std::size_t got = 0;
-  while (got < std::size_t(st.st_size)) {
-    ssize_t n = ::read(fd, buf.data() + got, std::size_t(st.st_size) - got);
+  while (got < expected) {
+    ssize_t n = file_syscalls().read(fd, buf.data() + got, std::size_t(expected) - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n < 0) {
+      std::string why = std::strerror(errno);
+      ::close(fd);
+      return load_failure(load_error_t::read_failed, "cannot read " + path + ": " + why + " (after " +
+                                                         std::to_string(got) + " of " + std::to_string(expected) +
+                                                         " bytes)");
+    }
+    if (n == 0) {
+      ::close(fd);
+      return load_failure(load_error_t::read_failed, "cannot read " + path + ": the file ended after " +
+                                                         std::to_string(got) + " of " + std::to_string(expected) +
+                                                         " bytes");
+    }
     got += std::size_t(n);
   }
   ::close(fd);
-  if (got == 0) return true;  // an empty file: opened, but no data and no name
-  buf.resize(got + 1);
-  buf[got] = 0;
+  if (got == 0) return {};  // an empty file: opened, but no data and no name
   file.storage = std::move(buf);
   file.size = std::uint32_t(got);
   file.name = path;
-  return true;
+  return {};
 }
+
+bool file_load(filedata_t& file, const std::string& path) { return bool(file_load_checked(file, path)); }
 
 void file_unload(filedata_t& file) {
   file.storage.clear();

@@ -21,7 +21,7 @@ struct filedata_t {
 
 struct write_options_t {
   bool durable = false;      // fsync file and folder (user data: SRAM, ROM)
-  bool keep_backup = false;  // rename an existing target to "<path>.bak" first
+  bool keep_backup = false;  // copy the old bytes to "<file>.bak" first; no save without it
 };
 
 struct write_result_t {
@@ -30,11 +30,30 @@ struct write_result_t {
   explicit operator bool() const { return ok; }
 };
 
-// Writes to a temporary file in the target's folder and renames it over the
-// target, so the target is either the old file or the whole new one.
+// Writes the file the path really names: symbolic links are followed (the link
+// stays a link), the new bytes go to a temporary file in the target's folder that
+// is renamed over the target, so the target is either the old file or the whole
+// new one. A target with several hard links is rewritten in place instead, so its
+// names do not split. Mode, owner and group are kept where the process may set them.
 write_result_t safe_write(const std::string& path, std::span<const std::uint8_t> bytes,
                           const write_options_t& options = {});
+// The name the backup of the file at path gets ("<path>.bak", shortened to fit a file name).
+std::string backup_path(const std::string& path);
 
+enum class load_error_t { none, cannot_open, not_a_file, too_large, read_failed };
+
+struct load_result_t {
+  load_error_t error = load_error_t::none;
+  std::string message;  // names the file and the reason, empty on success
+  explicit operator bool() const { return error == load_error_t::none; }
+};
+
+// Largest file the loader takes (the size field is 32-bit).
+constexpr std::uint64_t max_load_bytes = 0x7FFFFFFF;
+
+// Reads the whole file; refuses one larger than max_bytes before reading it. A read
+// that fails or ends early fails the load and leaves file empty.
+load_result_t file_load_checked(filedata_t& file, const std::string& path, std::uint64_t max_bytes = max_load_bytes);
 bool file_load(filedata_t& file, const std::string& path);
 void file_unload(filedata_t& file);
 bool file_save(const filedata_t& file, const std::string& path, const write_options_t& options = {});

@@ -92,4 +92,8 @@ struct data_t {
   void release_rom();
 };
 
+// Loads a whole file; a file that exists but cannot be read whole is reported on the
+// console and gives false (a missing file gives true and no data, as an empty one).
+bool load_file_reporting(qo::filedata_t& file, const std::string& path);
+
 }  // namespace navero_edit

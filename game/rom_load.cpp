@@ -30,7 +30,14 @@ bool data_t::load_rom(const char* folder, const char* file) {
   if (!folder || !file) return rom != nullptr;
   rom_valid = false;
   qo::filedata_t data;
-  qo::file_load(data, std::string(folder) + file);  // a missing file stays empty
+  // A missing file stays empty; a file that cannot be read whole is not loaded at all.
+  if (!load_file_reporting(data, std::string(folder) + file)) {
+    release_rom();
+    rom_size = 0;
+    qo::file_unload(rom_file_data);
+    changed = true;
+    return false;
+  }
   return load_rom_data(std::move(data), folder, file);
 }
 

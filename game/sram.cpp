@@ -92,7 +92,11 @@ bool data_t::load_sram(const char* folder, const char* file) {
   if (!folder || !file) return sram != nullptr;
   qo::filedata_t data;
   std::string path = std::string(folder) + file;
-  qo::file_load(data, path);
+  if (!load_file_reporting(data, path)) {
+    sram = nullptr;
+    qo::file_unload(sram_file_data);
+    return false;
+  }
   return take_sram_data(std::move(data), path);
 }
 

@@ -1,6 +1,8 @@
 // Export of the catalogue as BMP files and of the modified ROM image.
 #include "graphics/export.h"
 
+#include <set>
+
 #include "disasm/disassembly_run.h"
 #include "foundation/filedata.h"
 #include "foundation/system.h"
@@ -27,6 +29,14 @@ void count_write(export_summary_t& summary, const qo::write_result_t& written) {
   }
 }
 
+// A file name no earlier picture of this export has: equal names (or names made equal by
+// the character replacement) get "-2", "-3", ... so no picture overwrites another.
+std::string unique_file_name(const std::string& name, std::set<std::string>& used) {
+  std::string candidate = name;
+  for (int n = 2; !used.insert(candidate).second; ++n) candidate = name + "-" + std::to_string(n);
+  return candidate;
+}
+
 void write_bitmaps(data_t& data, const std::string& folder, export_summary_t& summary) {
   std::string dir = as_folder(folder) + "bitmaps/";
   qo::make_folders(dir);
@@ -34,11 +44,15 @@ void write_bitmaps(data_t& data, const std::string& folder, export_summary_t& su
   summary.target = dir;
   if (!data.catalogue) return;
   const bitmaps_t& catalogue = *data.catalogue;
+  std::set<std::string> used;
   for (std::int32_t i = 0; i < catalogue.count; ++i) {
     const qo::bitmap_t* b = catalogue.at(i);
     if (!b) continue;
     // Names come from the ROM (monster names): they never leave the folder.
-    std::string path = dir + qo::safe_file_name(b->name() ? b->name() : "") + ".bmp";
+    std::string safe = qo::safe_file_name(b->name() ? b->name() : "");
+    std::string file = unique_file_name(safe, used);
+    if (file != safe) summary.renamed.push_back(std::string(b->name() ? b->name() : "") + ": " + file + ".bmp");
+    std::string path = dir + file + ".bmp";
     auto bytes = qo::gfx::encode_bmp(*b);
     if (!bytes) {
       summary.failed.push_back(path + ": no pixels to write");
@@ -66,7 +80,7 @@ void write_disassembly(data_t& data, const std::string& folder, export_summary_t
   std::string dir = as_folder(folder);
   summary.target = dir;
   if (!dir.empty()) qo::make_folders(dir);
-  qo::run_disassembly(data, dir);
+  summary.failed = qo::run_disassembly(data, dir).failed;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ struct export_summary_t {
   std::int32_t written = 0;          // files written
   std::vector<std::string> failed;   // "path: reason" of files that could not be written
   std::string target;                // the folder (bitmaps) or file (ROM) written to
+  std::vector<std::string> renamed;  // "name: file" of pictures whose file name was taken
 };
 
 // mode 0: folder + "bitmaps/" + name + ".bmp" for every catalogue entry;

@@ -18,7 +18,14 @@ int run_disasm(const args_t& args) {
   if (folder.back() != '/') folder += '/';
 
   navero_edit::data_t data;
-  if (const std::string* db = options.get("db")) split_path(*db, data.db_path, data.db_file);
+  if (const std::string* db = options.get("db")) {
+    // A database named on the command line must be there: without it every name is lost.
+    if (!qo::file_exists(*db)) {
+      error("cannot read database %s", db->c_str());
+      return exit_failed;
+    }
+    split_path(*db, data.db_path, data.db_file);
+  }
   std::string rom_folder, rom_file;
   split_path(options.positional[0], rom_folder, rom_file);
   if (!data.load_rom(rom_folder, rom_file)) {
@@ -31,7 +38,12 @@ int run_disasm(const args_t& args) {
     error("cannot create the folder %s", folder.c_str());
     return exit_failed;
   }
-  qo::run_disassembly(data, folder);
+  qo::disasm_run_result_t result = qo::run_disassembly(data, folder);
+  for (const std::string& why : result.failed) error("%s", why.c_str());
+  if (!result.ok()) {
+    error("%zu files of the disassembly were not written", result.failed.size());
+    return exit_failed;
+  }
   return exit_ok;
 }
 

@@ -9,6 +9,7 @@ namespace navero_cli {
 namespace {
 
 int report(const navero_edit::export_summary_t& summary) {
+  for (const auto& r : summary.renamed) error("name taken by an earlier picture, written as %s", r.c_str());
   for (const auto& f : summary.failed) error("%s", f.c_str());
   return summary.failed.empty() ? exit_ok : exit_failed;
 }

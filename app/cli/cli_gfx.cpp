@@ -55,8 +55,10 @@ int compress(const args_t& args) {
   navero_edit::data_t data;
   if (!graphics::load_rom(data, args[1])) return exit_failed;
   qo::filedata_t in;
-  if (!qo::file_load(in, args[2])) {
-    error("cannot read %s", args[2].c_str());
+  // The size is checked before the file is read: a stream holds at most this many bytes.
+  qo::load_result_t loaded = qo::file_load_checked(in, args[2], qo::gfx::max_compress_input);
+  if (!loaded) {
+    error("%s", loaded.message.c_str());
     return exit_failed;
   }
   std::string why;

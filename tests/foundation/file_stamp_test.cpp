@@ -1,0 +1,68 @@
+// File stamps: what counts as a change made on disk by another program since a load.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <utime.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "foundation/file_stamp.h"
+#include "foundation/filedata.h"
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+std::vector<std::uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
+
+TEST(file_stamp, tells_changed_files_from_unchanged_ones) {
+  struct case_t {
+    const char* name;
+    std::function<void(const std::string& path)> meanwhile;  // what another program does
+    bool changed;
+  } cases[] = {
+      {"untouched", [](const std::string&) {}, false},
+      {"rewritten with the same bytes, new time",
+       [](const std::string& p) {
+         fixture::write_file(p, bytes_of("save v1"));
+         struct utimbuf later {1000000000, 1000000000};
+         ::utime(p.c_str(), &later);
+       },
+       false},
+      {"same size, other bytes", [](const std::string& p) { fixture::write_file(p, bytes_of("save v2")); }, true},
+      {"same size, other bytes, old time kept",
+       [](const std::string& p) {
+         struct stat st;
+         ::stat(p.c_str(), &st);
+         fixture::write_file(p, bytes_of("save v3"));
+         struct timespec times[2] = {st.st_atim, st.st_mtim};
+         ::utimensat(AT_FDCWD, p.c_str(), times, 0);
+       },
+       true},
+      {"grown", [](const std::string& p) { fixture::write_file(p, bytes_of("save v1 and more")); }, true},
+      {"removed", [](const std::string& p) { std::filesystem::remove(p); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture::scratch_folder_t scratch("stamp");
+    std::string p = scratch.path() + "game.srm";
+    ASSERT_TRUE(fixture::write_file(p, bytes_of("save v1")));
+    qo::filedata_t loaded;
+    ASSERT_TRUE(qo::file_load(loaded, p));
+    qo::file_stamp_t stamp = qo::take_file_stamp(p, loaded.bytes());
+    EXPECT_EQ(stamp.size, 7u);
+    c.meanwhile(p);
+    EXPECT_EQ(qo::file_changed_since(stamp, p), c.changed);
+  }
+}
+
+TEST(file_stamp, a_stamp_of_other_bytes_than_the_file_holds_is_a_change) {
+  fixture::scratch_folder_t scratch("stamp2");
+  std::string p = scratch.path() + "game.srm";
+  ASSERT_TRUE(fixture::write_file(p, bytes_of("on disk")));
+  auto other = bytes_of("in mem!");
+  EXPECT_TRUE(qo::file_changed_since(qo::take_file_stamp(p, other), p));
+  EXPECT_FALSE(qo::file_changed_since(qo::file_stamp_t{}, p)) << "nothing loaded, nothing to compare";
+}
+
+}  // namespace
