@@ -58,14 +58,13 @@ const db_t& configuration_root(const db_t& db) {
   return db;
 }
 
-const db_t& load_configuration(disasm_t& d, db_t& db, const std::string& db_location) {
+const db_t& reload_configuration(db_t& db, const std::string& db_location) {
   db.clear_children();
   db.load_file(db_location, 0);
-  const db_t& root = configuration_root(db);
-  make_folders(d.folder);
-  root.save_file(d.folder + "navero.db.txt");
+  return configuration_root(db);
+}
 
-  print("populating maps\n");
+void populate_maps(disasm_t& d, const db_t& root) {
   auto section = [&](std::string_view a, std::string_view b = {}) -> const db_t& {
     const db_t& s = root.child(a);
     return b.empty() ? s : s.child(b);
@@ -80,6 +79,14 @@ const db_t& load_configuration(disasm_t& d, db_t& db, const std::string& db_loca
   load_section(section("root", "data"), "root", d.data_map, &d.reported);
   load_section(section("state", "data"), "state", d.data_map, &d.reported);
   load_section(section("comments"), std::nullopt, d.comment_map, &d.reported);
+}
+
+const db_t& load_configuration(disasm_t& d, db_t& db, const std::string& db_location) {
+  const db_t& root = reload_configuration(db, db_location);
+  make_folders(d.folder);
+  root.save_file(d.folder + "navero.db.txt");
+  print("populating maps\n");
+  populate_maps(d, root);
   return root;
 }
 

@@ -32,6 +32,9 @@ struct disasm_t {
   std::map<std::uint32_t, std::vector<std::uint32_t>> call_refs;  // callee -> callers, first seen first
   std::vector<std::string> unnamed_functions;                      // "%.6x = %s;\n" lines
   error_list_t reported;  // configuration problems already printed in this run
+  // When set, the passes also record here each generated label line they write: the address
+  // and the text (several forward labels of one address come as one text, as in the listing).
+  std::vector<std::pair<std::uint32_t, std::string>>* generated_labels = nullptr;
 };
 
 }  // namespace qo
