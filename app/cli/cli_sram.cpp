@@ -67,7 +67,7 @@ const bool registered_sram = register_command(
      "navero sram dump SRAM [--slot 0|1|2] [--rom ROM] [--json]\n"
      "                                  # every field of a slot (2: the ROM's initial save)\n"
      "navero sram diff A B [--slot 0|1] [--rom ROM]\n"
-     "                                  # the fields that differ; exit 0 equal, 1 different\n",
+     "                                  # the fields that differ; exit 0 equal, 1 different, 2 trouble\n",
      run_sram});
 
 }  // namespace

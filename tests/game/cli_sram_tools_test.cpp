@@ -153,6 +153,23 @@ TEST(cli_sram_dump, text_lines_carry_offset_path_value_and_names) {
   EXPECT_TRUE(has_line(init.out, "004 date.day 9"));
 }
 
+TEST(cli_sram_dump, name_bytes_that_are_no_text_stay_readable) {
+  files_t f;
+  auto slot = known_slot();
+  const std::uint8_t odd[] = {0xFF, 'A', 0x01, '"', 0};
+  fixture::put_bytes(slot, 0x0A9, odd);
+  std::string path = f.dir + "odd.srm";
+  fixture::write_file(path, fixture::make_sram(slot, slot));
+  auto text = fixture::run_navero({"sram", "dump", path});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_TRUE(has_line(text.out, "0a9 name \"\\xffA\\x01\\x22\""));
+  auto js = fixture::run_navero({"sram", "dump", path, "--json"});
+  ASSERT_EQ(js.status, 0) << js.err;
+  json doc = json::parse(js.out, nullptr, false);
+  ASSERT_FALSE(doc.is_discarded());
+  EXPECT_EQ(doc["name"], "\xef\xbf\xbd" "A\x01\"");  // U+FFFD for the byte that is no UTF-8
+}
+
 TEST(cli_sram_dump, bad_input_and_usage) {
   files_t f;
   fixture::write_file(f.dir + "short.srm", std::vector<std::uint8_t>(8191, 0));
