@@ -141,13 +141,16 @@ class walker_t {
         continue;
       }
       dump_field_t& f = number(path, base + r.offset, r.width, r.lo, r.hi);
+      if (r.names == names_t::none) continue;
       std::string name_path = path;
-      if (std::size_t slash = name_path.rfind('/'); r.names == names_t::item)
+      const std::size_t slash = name_path.rfind('/');
+      if (r.names == names_t::item) {
         name_path.insert(slash, "_names");  // ".../equipment/helmet" -> ".../equipment_names/helmet"
-      else
-        name_path.replace(slash + 1, std::string::npos, "name");
-      if (r.names == names_t::character) name(f, name_path, character(f.value.number));
-      if (r.names == names_t::item) name(f, name_path, item(f.value.number));
+        name(f, name_path, item(f.value.number));
+      } else {
+        name_path.replace(slash + 1, std::string::npos, "name");  // the record's name
+        name(f, name_path, character(f.value.number));
+      }
     }
   }
 
@@ -155,10 +158,7 @@ class walker_t {
     auto element = [&](std::uint32_t i) { return f.count > 1 ? path + "/" + std::to_string(i) : path; };
     if (f.inner) return table(*f.inner, at, path);
     if (!std::strcmp(f.type, "char")) {
-      std::uint32_t n = 0;
-      while (n < f.size && slot_[at + n]) ++n;
-      dump_value_t v{dump_value_t::kind_t::text, 0, std::string(reinterpret_cast<const char*>(slot_ + at), n), {}};
-      fields.push_back({path, at, std::move(v), {}, {}});
+      fields.push_back({path, at, {dump_value_t::kind_t::text, 0, text_at(at, f.size), {}}, {}, {}});
       return;
     }
     for (std::uint32_t i = 0; i < f.count; ++i) {
@@ -184,14 +184,14 @@ class walker_t {
         dump_field_t& d = number(p, e, f.size, 0, -1);
         if (!std::strcmp(f.name, "member_id"))
           name(d, "/party/member_names/" + std::to_string(i),
-               d.value.number == 0 ? text_at(hero_name_offset, 11) : character(d.value.number));
+               d.value.number == 0 ? text_at(hero_name_offset, 11) : character(d.value.number));  // 0: the hero
       } else {
         bytes(p, e, f.size);
       }
     }
   }
 
-  // The slot's own name field: member 0 is the hero, shown with it.
+  // A text field up to its zero byte, never past the field.
   std::string text_at(std::uint32_t at, std::uint32_t width) const {
     std::uint32_t n = 0;
     while (n < width && slot_[at + n]) ++n;
