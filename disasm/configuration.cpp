@@ -71,7 +71,7 @@ bool same_file(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-const db_t& load_configuration(disasm_t& d, db_t& db, const std::string& db_location) {
+const db_t& reload_configuration(db_t& db, const std::string& db_location) {
   db.clear_children();
   db_load_report_t report;
   struct stat st;
@@ -81,20 +81,10 @@ const db_t& load_configuration(disasm_t& d, db_t& db, const std::string& db_loca
   if (report.stopped)
     log("%s: reading stopped at line %d%s: %s (%s)\n", db_location.c_str(), report.line,
         report.includes ? " of the text after includes" : "", report.statement.c_str(), report.reason.c_str());
-  const db_t& root = configuration_root(db);
-  make_folders(d.folder);
-  // The copy is written from the parsed tree, which can hold less than the file: never
-  // write it over the database it was read from.
-  std::string copy = d.folder + "navero.db.txt";
-  if (same_file(copy, db_location)) {
-    log("%s is the database this run reads: its copy is not written\n", copy.c_str());
-  } else {
-    std::string text = root.to_text();
-    write_result_t written = safe_write(copy, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-    if (!written) d.failed_writes.push_back(written.message);
-  }
+  return configuration_root(db);
+}
 
-  print("populating maps\n");
+void populate_maps(disasm_t& d, const db_t& root) {
   auto section = [&](std::string_view a, std::string_view b = {}) -> const db_t& {
     const db_t& s = root.child(a);
     return b.empty() ? s : s.child(b);
@@ -109,6 +99,23 @@ const db_t& load_configuration(disasm_t& d, db_t& db, const std::string& db_loca
   load_section(section("root", "data"), "root", d.data_map, &d.reported);
   load_section(section("state", "data"), "state", d.data_map, &d.reported);
   load_section(section("comments"), std::nullopt, d.comment_map, &d.reported);
+}
+
+const db_t& load_configuration(disasm_t& d, db_t& db, const std::string& db_location) {
+  const db_t& root = reload_configuration(db, db_location);
+  make_folders(d.folder);
+  // The copy is written from the parsed tree, which can hold less than the file: never
+  // write it over the database it was read from.
+  std::string copy = d.folder + "navero.db.txt";
+  if (same_file(copy, db_location)) {
+    log("%s is the database this run reads: its copy is not written\n", copy.c_str());
+  } else {
+    std::string text = root.to_text();
+    write_result_t written = safe_write(copy, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    if (!written) d.failed_writes.push_back(written.message);
+  }
+  print("populating maps\n");
+  populate_maps(d, root);
   return root;
 }
 

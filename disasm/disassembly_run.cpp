@@ -53,6 +53,55 @@ constexpr std::size_t root_native_region = 11;  // "root.native"
 
 }  // namespace
 
+void walk_regions(disasm_t& d, const db_t& root, region_visitor_t& visitor) {
+  std::vector<overlay_maps_t> active;
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    const region_t& r = regions[i];
+    visitor.before(r);
+    if (i == 0) load_section(root.child("bios").child("labels"), std::nullopt, d.label_map, &d.reported);
+    if (i == root_region) {
+      load_section(root.child("root").child("comments"), std::nullopt, d.comment_map, &d.reported);
+      load_section(root.child("root").child("labels"), std::nullopt, d.label_map, &d.reported);
+    }
+    for (const char* overlay : r.overlays) {
+      if (!overlay) continue;
+      bool merged = std::any_of(active.begin(), active.end(), [&](const auto& o) { return o.name == overlay; });
+      if (!merged) merge_overlay(d, root, active, overlay);
+    }
+
+    visitor.visit(d, r);
+
+    if (i == last_bios_region) {
+      d.label_map.clear();
+      d.cpu.db = 0x7E;
+    }
+    if (i == root_native_region) d.label_map.clear();
+    // An overlay leaves after the last consecutive region that lists it, innermost first.
+    for (std::size_t k = active.size(); k-- > 0;) {
+      if (i + 1 < regions.size() && lists(regions[i + 1], active[k].name)) continue;
+      unmerge_overlay(d, active[k]);
+      active.erase(active.begin() + std::ptrdiff_t(k));
+    }
+  }
+}
+
+namespace {
+
+// The run's own use of the walk: the heading on the console, then the region's listing files.
+struct listing_writer_t : region_visitor_t {
+  void before(const region_t& r) override {
+    if (r.heading) print("%s%s\n", std::string(std::size_t(r.heading_tabs), '\t').c_str(), r.heading);
+  }
+  void visit(disasm_t& d, const region_t& r) override {
+    if (r.kind == region_kind_t::native)
+      write_native_region(d, r.name, r.offset, r.length, r.address);
+    else
+      write_bytecode_region(d, r.name, r.offset, r.length, r.address);
+  }
+};
+
+}  // namespace
+
 disasm_run_result_t run_disassembly(std::span<const std::uint8_t> rom, db_t& db, const std::string& db_location,
                                     const std::string& folder_in) {
   print("loading disassembler configuration\n");
@@ -67,38 +116,8 @@ disasm_run_result_t run_disassembly(std::span<const std::uint8_t> rom, db_t& db,
   write_vm_op_db(rom, folder, &d->failed_writes);
 
   print("disassembly:\n");
-  std::vector<overlay_maps_t> active;
-  for (std::size_t i = 0; i < regions.size(); ++i) {
-    const region_t& r = regions[i];
-    if (r.heading) print("%s%s\n", std::string(std::size_t(r.heading_tabs), '\t').c_str(), r.heading);
-    if (i == 0) load_section(root.child("bios").child("labels"), std::nullopt, d->label_map, &d->reported);
-    if (i == root_region) {
-      load_section(root.child("root").child("comments"), std::nullopt, d->comment_map, &d->reported);
-      load_section(root.child("root").child("labels"), std::nullopt, d->label_map, &d->reported);
-    }
-    for (const char* overlay : r.overlays) {
-      if (!overlay) continue;
-      bool merged = std::any_of(active.begin(), active.end(), [&](const auto& o) { return o.name == overlay; });
-      if (!merged) merge_overlay(*d, root, active, overlay);
-    }
-
-    if (r.kind == region_kind_t::native)
-      write_native_region(*d, r.name, r.offset, r.length, r.address);
-    else
-      write_bytecode_region(*d, r.name, r.offset, r.length, r.address);
-
-    if (i == last_bios_region) {
-      d->label_map.clear();
-      d->cpu.db = 0x7E;
-    }
-    if (i == root_native_region) d->label_map.clear();
-    // An overlay leaves after the last consecutive region that lists it, innermost first.
-    for (std::size_t k = active.size(); k-- > 0;) {
-      if (i + 1 < regions.size() && lists(regions[i + 1], active[k].name)) continue;
-      unmerge_overlay(*d, active[k]);
-      active.erase(active.begin() + std::ptrdiff_t(k));
-    }
-  }
+  listing_writer_t writer;
+  walk_regions(*d, root, writer);
 
   write_function_references(*d);
   print("disassembly complete.\n");

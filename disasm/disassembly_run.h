@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "disasm/disasm_context.h"
+#include "disasm/region_table.h"
 #include "foundation/db.h"
 
 namespace navero_edit {
@@ -18,6 +20,20 @@ struct disasm_run_result_t {
   std::vector<std::string> failed;
   bool ok() const { return failed.empty(); }
 };
+
+// What a walk over the region table does with each region.
+struct region_visitor_t {
+  virtual ~region_visitor_t() = default;
+  // Ahead of the region's label and overlay loading (the run prints its heading here).
+  virtual void before(const region_t&) {}
+  // With the maps and decoder state as the region's pass sees them.
+  virtual void visit(disasm_t& d, const region_t& r) = 0;
+};
+
+// The region walk of a run over a context whose start maps are populated: the "bios" and
+// "root" label scopes, overlay merging and unmerging, and the data bank switch after the
+// resident native code. Every consumer of a run's regions goes through this one walk.
+void walk_regions(disasm_t& d, const db_t& root, region_visitor_t& visitor);
 
 // Disassembles the 1 MiB image into folder (a "/" is added when missing). db is the game
 // database node: it is emptied and reloaded from db_location, and keeps that content after

@@ -16,21 +16,29 @@ bool write_text_file(const std::string& path, std::string_view text, std::vector
   return bool(written);
 }
 
+int region_pass(disasm_t& d, region_kind_t kind, std::size_t offset, std::size_t length, std::uint32_t address,
+                std::string& text) {
+  if (kind == region_kind_t::native) {
+    d.cpu.pc = address & 0xFFFFFF;
+    return native_pass(d, offset, offset + length, text);
+  }
+  d.vm.pc = address;
+  return bytecode_pass(d, offset, offset + length, text);
+}
+
 void write_native_region(disasm_t& d, const std::string& name, std::size_t offset, std::size_t length,
                          std::uint32_t address) {
   make_folders(d.folder + "disasm/");
-  d.cpu.pc = address & 0xFFFFFF;
   std::string text;
-  native_pass(d, offset, offset + length, text);
+  region_pass(d, region_kind_t::native, offset, length, address, text);
   write_text_file(d.folder + "disasm/" + name + ".asm", text, &d.failed_writes);
 }
 
 void write_bytecode_region(disasm_t& d, const std::string& name, std::size_t offset, std::size_t length,
                            std::uint32_t address) {
   make_folders(d.folder + "disasm/");
-  d.vm.pc = address;
   std::string text;
-  bytecode_pass(d, offset, offset + length, text);
+  region_pass(d, region_kind_t::bytecode, offset, length, address, text);
   write_text_file(d.folder + "disasm/" + name + ".asm", text, &d.failed_writes);
   if (d.unnamed_functions.empty()) return;
   std::string list;

@@ -6,12 +6,18 @@
 #include <string_view>
 
 #include "disasm/disasm_context.h"
+#include "disasm/region_table.h"
 
 namespace qo {
 
 // Writes text to path through the safe-write helper, creating the folder; false when it
 // failed, and then the reason is added to failed when given.
 bool write_text_file(const std::string& path, std::string_view text, std::vector<std::string>* failed = nullptr);
+
+// Sets the pass's decoder pc to the region's address and runs the pass of its kind over the
+// region into text; returns the number of lines.
+int region_pass(disasm_t& d, region_kind_t kind, std::size_t offset, std::size_t length, std::uint32_t address,
+                std::string& text);
 
 // Runs a native pass over the region and writes folder + "disasm/" + name + ".asm".
 void write_native_region(disasm_t& d, const std::string& name, std::size_t offset, std::size_t length,

@@ -44,6 +44,7 @@ bool add_annotations(disasm_t& d, std::uint32_t pc, name_map_t& forward_labels, 
   if (name) pending.push_back(*name + ":\n");
   auto forward = forward_labels.find(pc & 0xFFFF);
   if (forward != forward_labels.end()) {
+    if (d.generated_labels) d.generated_labels->emplace_back(pc, forward->second);
     pending.push_back(forward->second + ":\n");
     forward_labels.erase(forward);
   }
@@ -53,6 +54,10 @@ bool add_annotations(disasm_t& d, std::uint32_t pc, name_map_t& forward_labels, 
 // Configured labels join the generated ones (a generated text wins); each label whose address
 // starts an instruction of the pass goes right before that instruction's line.
 int finish(disasm_t& d, listing_t& l, name_map_t& pending_labels, name_map_t& forward_labels, std::string& out) {
+  if (d.generated_labels) {
+    for (const auto& [address, text] : pending_labels)
+      if (l.index.count(address)) d.generated_labels->emplace_back(address, text);
+  }
   merge(pending_labels, d.label_map);
   std::vector<std::pair<std::size_t, const std::string*>> inserts;
   for (const auto& [address, text] : pending_labels) {
@@ -171,6 +176,7 @@ int bytecode_pass(disasm_t& d, std::size_t start, std::size_t end, std::string& 
         std::string entry;
         append_format(entry, "%.6x = %s;\n", unsigned(pc), name.c_str());
         d.unnamed_functions.push_back(std::move(entry));
+        if (d.generated_labels) d.generated_labels->emplace_back(pc, name);
         l.pending.push_back(name + ":\n");
       }
       if (!l.lines.empty()) l.pending.insert(l.pending.begin(), "\n");

@@ -2,6 +2,7 @@
 #include "game/sram_diff.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "foundation/system.h"
@@ -72,7 +73,10 @@ void test_unknown_fields(const data_t& data, const std::uint8_t* a, const std::u
 
 }  // namespace
 
-bool diff_elements(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t size, std::uint32_t count) {
+namespace {
+
+bool elements(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t size, std::uint32_t count,
+              const std::function<std::string(std::uint32_t)>& name) {
   bool equal = true;
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint8_t* ea = a + std::size_t(i) * size;
@@ -87,6 +91,10 @@ bool diff_elements(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t s
       std::snprintf(buf, sizeof buf, "%02x", ea[k]);
       line += buf;
     }
+    if (name) {
+      std::string n = name(i);
+      if (!n.empty()) line += "  " + n;
+    }
     line += "\n\t    : ";
     for (std::uint32_t k = 0; k < size; ++k) {
       if (ea[k] != eb[k]) {
@@ -99,7 +107,52 @@ bool diff_elements(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t s
     line += '\n';
     qo::print_text(line);
   }
+  return equal;
+}
+
+bool is_text(const field_t& f) { return std::strcmp(f.type, "char") == 0; }
+
+void print_heading(const field_t& f) {
+  qo::print("%s %s", f.type, f.name);
+  if (f.count > 1) qo::print("[%i]", int(f.count));
+  qo::print("\n");
+}
+
+}  // namespace
+
+bool diff_elements(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t size, std::uint32_t count) {
+  bool equal = elements(a, b, size, count, {});
   if (equal) qo::print("\tno difference!\n");
+  return equal;
+}
+
+bool diff_changed_fields(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t length,
+                         const field_table_t& table, const element_namer_t& namer) {
+  bool equal = true;
+  for (const field_t& f : table.fields()) {
+    const std::uint8_t* fa = a + f.offset;
+    const std::uint8_t* fb = b + f.offset;
+    const std::uint32_t bytes = f.size * f.count;
+    if (is_text(f)) {
+      std::uint32_t room = f.offset < length ? length - f.offset : 0;
+      std::string ta = field_text(fa, room), tb = field_text(fb, room);
+      if (ta == tb) continue;
+      print_heading(f);
+      qo::print("\t%s\n\t%s\n", ta.c_str(), tb.c_str());
+    } else {
+      if (std::memcmp(fa, fb, bytes) == 0) continue;
+      print_heading(f);
+      if (f.inner) {
+        qo::print("[%i]\n", int(bytes));
+        diff_changed_fields(fa, fb, bytes, *f.inner, namer);
+      } else {
+        std::function<std::string(std::uint32_t)> name;
+        if (namer) name = [&](std::uint32_t i) { return namer(f, i); };
+        elements(fa, fb, f.size, f.count, name);
+      }
+    }
+    equal = false;
+  }
   return equal;
 }
 
@@ -107,13 +160,11 @@ bool diff_fields(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t len
   qo::print("[%i]\n", int(length));
   bool equal = true;
   for (const field_t& f : table.fields()) {
-    qo::print("%s %s", f.type, f.name);
-    if (f.count > 1) qo::print("[%i]", int(f.count));
-    qo::print("\n");
+    print_heading(f);
     const std::uint8_t* fa = a + f.offset;
     const std::uint8_t* fb = b + f.offset;
     bool same;
-    if (std::strcmp(f.type, "char") == 0) {
+    if (is_text(f)) {
       std::uint32_t room = f.offset < length ? length - f.offset : 0;
       std::string ta = field_text(fa, room), tb = field_text(fb, room);
       same = ta == tb;
@@ -127,6 +178,42 @@ bool diff_fields(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t len
       same = diff_elements(fa, fb, f.size, f.count);
     }
     equal = equal && same;
+  }
+  return equal;
+}
+
+element_namer_t rom_element_namer(image_t image, const std::uint8_t* slot) {
+  return [image, slot](const field_t& f, std::uint32_t i) -> std::string {
+    if (!std::strcmp(f.name, "status")) {
+      int c = slot[f.offset + f.size * i];
+      return c < tables::characters.count ? read_character(image, c).name : std::string();
+    }
+    if (!std::strcmp(f.name, "province")) return province_name(image, int(i));
+    if (!std::strcmp(f.name, "location")) return location_name(int(i), image);
+    return {};
+  };
+}
+
+bool diff_sram_files(const std::uint8_t* a, const std::uint8_t* b, int slot, image_t image) {
+  bool equal = true;
+  for (int s = 0; s < 2; ++s) {
+    if (slot >= 0 && s != slot) continue;
+    const std::uint8_t* sa = a + s * slot_bytes;
+    const std::uint8_t* sb = b + s * slot_bytes;
+    element_namer_t namer;
+    if (!image.empty()) namer = rom_element_namer(image, sa);
+    // The slot's heading goes first, so its lines are gathered before it is known to differ.
+    std::string text;
+    bool same;
+    {
+      qo::output_capture_t lines;
+      same = diff_changed_fields(sa, sb, compared_slot_bytes, slot_fields(), namer);
+      text = lines.text();
+    }
+    if (same) continue;
+    equal = false;
+    qo::print("slot %i\n", s);
+    qo::print_text(text);
   }
   return equal;
 }

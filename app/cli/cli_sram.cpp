@@ -3,6 +3,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_game_files.h"
+#include "app/cli/cli_sram_tools.h"
 #include "game/sram.h"
 #include "game/sram_diff.h"
 
@@ -28,6 +29,8 @@ int run_sram_test(const args_t& args) {
 }
 
 int run_sram(const args_t& args) {
+  if (!args.empty() && args[0] == "dump") return run_sram_dump({args.begin() + 1, args.end()});
+  if (!args.empty() && args[0] == "diff") return run_sram_diff({args.begin() + 1, args.end()});
   if (args.size() != 2 || (args[0] != "check" && args[0] != "fix")) return usage_error("sram");
   const std::string& path = args[1];
   navero_edit::data_t data;
@@ -60,7 +63,11 @@ const bool registered_test = register_command(
 const bool registered_sram = register_command(
     {"sram",
      "navero sram check SRAM            # each slot's stored and computed checksum; exit 1 on mismatch\n"
-     "navero sram fix SRAM              # recompute both checksums and save (the editor's save path)\n",
+     "navero sram fix SRAM              # recompute both checksums and save (the editor's save path)\n"
+     "navero sram dump SRAM [--slot 0|1|2] [--rom ROM] [--json]\n"
+     "                                  # every field of a slot (2: the ROM's initial save)\n"
+     "navero sram diff A B [--slot 0|1] [--rom ROM]\n"
+     "                                  # the fields that differ; exit 0 equal, 1 different, 2 trouble\n",
      run_sram});
 
 }  // namespace
