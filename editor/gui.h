@@ -112,6 +112,8 @@ class gui_t : public qo::gui::window_t::gui_interface_t {
   // Asks before unsaved edits are dropped; true when the caller may go on.
   bool confirm_discard();
   bool quick_save();
+  // The "Save SRAM" dialog and the save; true when written.
+  bool save_through_dialog();
   // Loads a save file and starts its history; true when loaded.
   bool load_save(const std::string& folder, const std::string& file);
   void load_rom(const std::string& folder, const std::string& file);

@@ -1,6 +1,6 @@
 // The editor in a real window under Xvfb with a window manager: the menu clicked with
-// xdotool prints a report, the window manager's close ends it with status 0, and an
-// unsaved edit makes the close ask first.
+// xdotool prints a report, F12 lists the elements, the window manager's close ends it with
+// status 0, and an unsaved edit makes the close ask first.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -144,6 +144,16 @@ TEST_F(editor_window_smoke, menu_prints_a_report_and_the_close_button_ends_with_
   click(window, item);
   // Printed while the editor runs, not only when it ends.
   EXPECT_TRUE(wait_for_output("provinces:", std::chrono::seconds(10))) << printed();
+
+  // Keys reach the editor: F12 writes the element tree to standard error.
+  fixture::run_program({wmctrl, "-a", "game.srm - Navero Editor"});
+  xdo({"key", "--clearmodifiers", "F12"});
+  bool inspected = false;
+  for (int i = 0; i < 50 && !inspected; ++i) {
+    inspected = fixture::read_file(folder + "err.txt").find("\"name\":\"title\"") != std::string::npos;
+    if (!inspected) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(inspected) << fixture::read_file(folder + "err.txt");
 
   ASSERT_EQ(fixture::run_program({wmctrl, "-c", "game.srm - Navero Editor"}).status, 0);
   std::optional<int> status = editor.wait_for(std::chrono::seconds(20));
