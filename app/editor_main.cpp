@@ -4,10 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "editor/gui.h"
 #include "foundation/system.h"
-#include "game/data.h"
 #include "gui/own_file_dialog.h"
-#include "gui/window.h"
 #include "platform/window.h"
 
 namespace {
@@ -66,17 +65,6 @@ int default_scale() {
   return s;
 }
 
-// The window's backdrop until the editor's own layout takes its place.
-class backdrop_t : public qo::gui::element_t {
- public:
-  explicit backdrop_t(const qo::rect_t<int>& r) : element_t(r) {
-    type_name = "box";
-    transparent = false;
-    colour = qo::gui::from_hls(0.5833333f, 0.2f, 0.2f, 1.0f);
-  }
-  void draw(qo::gui::gui_context_t& ctx) override { ctx.painter->fill(rect, qo::gui::pack(colour)); }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,48 +77,15 @@ int main(int argc, char** argv) {
   navero_edit::initial_files_t files;
   if (!options.rom.empty()) split_path(options.rom, files.rom_path, files.rom_file);
   if (!options.sram.empty()) split_path(options.sram, files.sram_path, files.sram_file);
-  navero_edit::data_t data(files);
-
-  namespace platform = qo::platform;
-  platform::set_scale(options.scale ? options.scale : default_scale());
+  qo::platform::set_scale(options.scale ? options.scale : default_scale());
   qo::gui::install_own_file_dialog();
-
-  std::unique_ptr<qo::gui::window_t> root;
-  platform::window_t main_window(platform::kind_main, "Navero Editor r4", {0, 0, client_width, client_height}, nullptr,
-                                 [&root](platform::window_t& w, int event) {
-                                   // Keys and the wheel reach the top-level window; the root routes them.
-                                   if (!root) return -1;
-                                   if (event == platform::event_key_down) {
-                                     root->surface()->input = w.input;
-                                     return root->route(event);
-                                   }
-                                   if (event == platform::event_wheel) {
-                                     root->context().shift = w.input.shift;
-                                     root->route_wheel(w.input.wheel);
-                                     return 0;
-                                   }
-                                   return -1;
-                                 });
-  if (!main_window.create()) {
-    std::fprintf(stderr, "navero-editor: the window could not be opened\n");
-    return 1;
+  {
+    navero_edit::gui_t editor(files);
+    if (!editor.window || !editor.window->created) {
+      std::fprintf(stderr, "navero-editor: the window could not be opened\n");
+      return 1;
+    }
+    editor.run();
   }
-  qo::rect_t<int> outer = main_window.window_rect(), screen = main_window.parent_rect();
-  main_window.move({screen.left + (screen.width() - outer.width()) / 2 - outer.left,
-                    screen.top + (screen.height() - outer.height()) / 2 - outer.top});
-
-  root = std::make_unique<qo::gui::window_t>(&main_window, qo::rect_t<int>{0, 0, client_width, client_height},
-                                             nullptr, "navero edit");
-  root->root().add_child(new backdrop_t({0, 0, client_width, client_height}));
-
-  root->surface()->show();
-  main_window.show();
-  main_window.bring_to_foreground();
-  while (main_window.running) {
-    root->render();
-    main_window.pump();
-    platform::wait_frame();
-  }
-  root.reset();
   return 0;
 }

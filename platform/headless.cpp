@@ -91,6 +91,15 @@ void headless_t::close(window_t& top) {
   });
 }
 
+void headless_t::drop_file(window_t& top, const std::string& path) {
+  window_t* w = &top;
+  queue_.push_back([w, path] {
+    if (!alive_top(w)) return;
+    w->input.dropped_path = path;
+    w->report(event_drop_file);
+  });
+}
+
 void headless_t::activate(window_t& top, bool active) {
   window_t* w = &top;
   queue_.push_back([this, w, active] {

@@ -28,6 +28,8 @@ class headless_t final : public backend_t {
   void tap(window_t& top, int vk);  // down and up
   void modifiers(bool ctrl, bool shift, bool alt);
   void close(window_t& top);
+  // A file dropped on the window.
+  void drop_file(window_t& top, const std::string& path);
   void activate(window_t& top, bool active);
   void paint(window_t& top);
 

@@ -280,6 +280,8 @@ class sdl_backend_t final : public backend_t {
       return false;
     }
     video_ = true;
+    // Files dropped on a window load like a chosen file.
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     return true;
   }
 
@@ -416,6 +418,19 @@ class sdl_backend_t final : public backend_t {
         SDL_Keycode plain = SDL_GetKeyFromScancode(e.key.keysym.scancode);
         int c = plain >= 32 && plain < 127 ? int(plain) : 0;  // DEL is no character
         dispatch_key(*w, scancode_to_vk(e.key.keysym.scancode), e.type == SDL_KEYDOWN, e.key.repeat != 0, c);
+        break;
+      }
+      case SDL_DROPFILE: {
+        std::string path = e.drop.file ? e.drop.file : "";
+        SDL_free(e.drop.file);
+        window_t* w = find(e.drop.windowID);
+        if (!w) {
+          for (window_t* m : windows())
+            if (m->native && m->kind == kind_main) w = m;
+        }
+        if (!w || path.empty()) break;
+        w->input.dropped_path = path;
+        w->report(event_drop_file);
         break;
       }
       default: break;

@@ -145,7 +145,8 @@ void dispatch_key(window_t& top, int vk, bool down, bool repeat, int plain_char)
 
 void dispatch_close(window_t& top) {
   if (!top.running) return;
-  top.report(event_close);
+  // A handler that answers 1 refuses the close: the window keeps running.
+  if (top.report(event_close) == 1) return;
   if (is_alive(&top)) top.running = false;
 }
 

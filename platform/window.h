@@ -36,6 +36,7 @@ enum event_t : int {
   event_mouse_move = 21,
   event_wheel = 22,
   event_timer = 25,
+  event_drop_file = 26,  // input.dropped_path names the file
 };
 
 // Window kinds, given at creation.
@@ -60,6 +61,7 @@ struct input_state_t {
   int key = 0;
   float wheel = 0;  // notches
   rect_t<int> paint_rect;
+  std::string dropped_path;  // the file of the last drop
 };
 
 class window_t;

@@ -1,0 +1,203 @@
+// What the main window adds for its users: the unsaved-changes guard, undo and redo, keys,
+// dropped files, the window title and the element inspector.
+#include <cstdio>
+#include <string>
+
+#include "editor/gui.h"
+#include "foundation/filedata.h"
+#include "foundation/system.h"
+#include "gui/text.h"
+#include "platform/backend.h"
+#include "platform/keys.h"
+#include "platform/question_dialog.h"
+
+namespace navero_edit {
+
+namespace gui = qo::gui;
+namespace platform = qo::platform;
+
+namespace {
+
+constexpr int key_f12 = platform::vk_f1 + 11;
+
+bool rom_sized(std::uint64_t size) { return size == 0x100000 || size == 0x100000 + 512; }
+// A save holds both slots; anything up to the largest battery memory of the console's carts.
+bool save_sized(std::uint64_t size) { return size >= sram_min_bytes && size <= 0x20000; }
+
+void json_string(std::string& out, std::string_view s) {
+  out += '"';
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += char(c);
+    } else if (c < 0x20 || c >= 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += char(c);
+    }
+  }
+  out += '"';
+}
+
+void inspect_element(const gui::element_t* e, int depth) {
+  std::string line = "{\"depth\":" + std::to_string(depth) + ",\"type\":";
+  json_string(line, e->type_name);
+  line += ",\"name\":";
+  json_string(line, e->name);
+  char buf[160];
+  std::snprintf(buf, sizeof buf, ",\"rect\":[%d,%d,%d,%d],\"visible\":%s,\"value\":", e->rect.left, e->rect.top,
+                e->rect.right, e->rect.bottom, e->visible ? "true" : "false");
+  line += buf;
+  const auto* c = dynamic_cast<const gui::control_t*>(e);
+  std::snprintf(buf, sizeof buf, "%.9g", c ? double(c->value) : 0.0);
+  line += buf;
+  line += ",\"text\":";
+  const auto* t = dynamic_cast<const gui::text_t*>(e);
+  json_string(line, t ? std::string(t->plain_text) : std::string());
+  line += "}\n";
+  std::fputs(line.c_str(), stderr);
+  for (const auto* child : e->children) inspect_element(child, depth + 1);
+}
+
+}  // namespace
+
+int gui_t::on_window_event(platform::window_t& w, int event) {
+  if (!root) return -1;
+  switch (event) {
+    case platform::event_key_down:
+      if (on_key(w)) return 1;
+      root->surface()->input = w.input;
+      return root->route(event);
+    case platform::event_wheel:
+      root->context().shift = w.input.shift;
+      root->route_wheel(w.input.wheel);
+      return 0;
+    case platform::event_close:
+      return close_requested() ? 0 : 1;
+    case platform::event_drop_file:
+      open_dropped(w.input.dropped_path);
+      return 0;
+    default:
+      return -1;
+  }
+}
+
+bool gui_t::on_key(platform::window_t& w) {
+  const int key = w.input.key;
+  if (key == key_f12 && !w.input.ctrl) {
+    inspect();
+    return true;
+  }
+  if (!w.input.ctrl || w.input.alt) return false;
+  switch (key) {
+    case 'Z':
+      w.input.shift ? redo() : undo();
+      return true;
+    case 'Y':
+      redo();
+      return true;
+    case 'S':
+      command(1);
+      return true;
+    case 'O':
+      command(30);
+      return true;
+    case 'Q':
+      if (close_requested()) window->running = false;
+      return true;
+    case '1':
+    case '2':
+    case '3':
+    case '4': {
+      const std::size_t k = std::size_t(key - '1');
+      if (k < pages.size()) on_tab(pages[k].tab, 0);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool gui_t::close_requested() { return confirm_discard(); }
+
+bool gui_t::confirm_discard() {
+  track_edits();
+  if (!unsaved()) return true;
+  const std::string file = data.sram_file.empty() ? std::string("the save") : data.sram_file;
+  switch (platform::ask_question("Navero Editor", "Save changes to " + file + "?", {"Save", "Discard", "Cancel"})) {
+    case 0:
+      return quick_save();
+    case 1:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void gui_t::track_edits() {
+  // A drag is one edit: wait until every button is up.
+  const platform::layer_state_t& s = platform::state();
+  if (s.left || s.middle || s.right) return;
+  history.track(data);
+}
+
+bool gui_t::undo() {
+  if (!history.undo(data)) return false;
+  refresh_pages = true;
+  return true;
+}
+
+bool gui_t::redo() {
+  if (!history.redo(data)) return false;
+  refresh_pages = true;
+  return true;
+}
+
+bool gui_t::unsaved() const { return history.unsaved(data); }
+
+std::string gui_t::window_title() const {
+  if (!data.sram) return "Navero Editor";
+  const std::string file = data.sram_file.empty() ? std::string("save") : data.sram_file;
+  return (unsaved() ? "*" : "") + file + " - Navero Editor";
+}
+
+void gui_t::update_title() {
+  std::string t = window_title();
+  if (t == shown_title) return;
+  shown_title = t;
+  if (window) window->set_title(t);
+}
+
+void gui_t::open_dropped(const std::string& path) {
+  std::string folder, file;
+  if (!qo::file_exists(path) || !split_chosen_path(path, folder, file)) {
+    std::fprintf(stderr, "navero-editor: cannot read the dropped file %s\n", path.c_str());
+    return;
+  }
+  const std::uint64_t size = qo::file_size(path);
+  if (rom_sized(size)) {
+    auto before = data.init_save;
+    data.load_rom(folder, file);
+    if (before != data.init_save) history.restart(data);
+    update_status();
+  } else if (save_sized(size)) {
+    if (!confirm_discard()) return;
+    if (load_save(folder, file)) {
+      data.sram_path = folder;
+      data.sram_file = file;
+    }
+    update_status();
+  } else {
+    std::fprintf(stderr, "navero-editor: %s is neither a ROM nor a save file (%llu bytes); nothing was loaded\n",
+                 path.c_str(), static_cast<unsigned long long>(size));
+  }
+}
+
+void gui_t::inspect() const {
+  if (root) inspect_element(&const_cast<gui::window_t&>(*root).root(), 0);
+  std::fflush(stderr);
+}
+
+}  // namespace navero_edit

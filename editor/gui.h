@@ -1,0 +1,123 @@
+// The editor's main window: layout, tabs, status texts, menu commands, pages and the frame loop.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/page.h"
+#include "editor/undo.h"
+#include "game/data.h"
+#include "gui/button.h"
+#include "gui/text.h"
+#include "gui/window.h"
+#include "platform/window.h"
+
+namespace navero_edit {
+
+// The menu description, quoted whole.
+extern const char* const menu_description;
+
+class gui_t : public qo::gui::window_t::gui_interface_t {
+ public:
+  // What a page may ask of the main window.
+  class callback_interface_t : public navero_edit::gui_interface_t {
+   public:
+    ~callback_interface_t() override = default;
+    virtual void request_refresh() = 0;
+  };
+
+  struct page_entry {
+    std::unique_ptr<gui_page_t> page;
+    qo::gui::button_t* tab = nullptr;
+    qo::gui::element_container_t* container = nullptr;
+  };
+
+  gui_t();
+  // Preloads the files named (the command line's ROM and SRAM).
+  explicit gui_t(const initial_files_t& files);
+  ~gui_t() override;
+  gui_t(const gui_t&) = delete;
+  gui_t& operator=(const gui_t&) = delete;
+
+  void run();
+  void tick() override;
+  void hook() override {}
+  void build_ui();
+  void update_status();
+  void on_command(qo::gui::element_t* source, int code);
+  void on_tab(qo::gui::element_t* source, int code);
+  void load_sram_dialog();
+  void save_sram_dialog();
+  void load_config_dialog();
+
+  // Runs a command id of the general table as if chosen (slot buttons, menu items).
+  void command(int id);
+  // Closing with the unsaved-changes question; true when the window may close.
+  bool close_requested();
+  // A file dropped on the window (or named by a test): ROM, save, or a message.
+  void open_dropped(const std::string& path);
+  // The element tree as JSON lines on standard error.
+  void inspect() const;
+  // Undo and redo of save edits; false when there is nothing to do.
+  bool undo();
+  bool redo();
+  // The save in memory differs from the file it was last loaded from or saved to.
+  bool unsaved() const;
+  // The title the window shows now.
+  std::string window_title() const;
+
+  // Members in their described order.
+  std::unique_ptr<qo::gui::window_t> root;
+  qo::gui::notifier_fp_t<gui_t> tab_notifier;
+  qo::gui::notifier_fp_t<gui_t> command_notifier;
+  std::int32_t page_width = 692, page_height = 350;
+  std::int32_t header_height = 64;
+  std::int32_t tab_height = 14;
+  std::int32_t gap_x = 4, gap_y = 4;
+  std::int32_t margin_x = 4, margin_y = 4;
+  std::vector<page_entry> pages;
+  std::unique_ptr<qo::platform::window_t> window;
+
+  class callback_t : public callback_interface_t {
+   public:
+    explicit callback_t(gui_t* g) : owner(g) {}
+    void request_refresh() override;
+    gui_t* owner;
+  } callback{this};
+
+  qo::gui::text_t* title = nullptr;
+  qo::gui::text_t* rom_status = nullptr;
+  bool rom_shown = false;
+  qo::gui::text_t* sram_status = nullptr;
+  qo::gui::button_t* slot_buttons[3] = {};
+  bool refresh_pages = true;
+  data_t data;
+
+  // Beyond the described members.
+  history_t history;
+  std::string shown_title;
+  bool built = false;
+
+ private:
+  void construct();
+  int on_window_event(qo::platform::window_t& w, int event);
+  bool on_key(qo::platform::window_t& w);
+  bool print_command(int id);
+  void general_command(int id, const std::string& item_path);
+  void export_command(int mode, const std::string& item_path);
+  // Asks before unsaved edits are dropped; true when the caller may go on.
+  bool confirm_discard();
+  bool quick_save();
+  // Loads a save file and starts its history; true when loaded.
+  bool load_save(const std::string& folder, const std::string& file);
+  void track_edits();
+  void update_title();
+};
+
+// Folder (with its separator) and file name of a path; false when it has no separator.
+bool split_chosen_path(const std::string& path, std::string& folder, std::string& file);
+// The components of a dotted menu path, empty ones dropped.
+std::vector<std::string> split_path(const std::string& path);
+
+}  // namespace navero_edit

@@ -1,0 +1,30 @@
+// The page base of the editor: what the main window calls on each of its pages.
+#pragma once
+
+namespace qo::gui {
+class element_container_t;
+}
+
+namespace navero_edit {
+
+// Base of the interfaces the main window hands to its pages.
+class gui_interface_t {
+ public:
+  virtual ~gui_interface_t() = default;
+};
+
+// One editor page; constructed with the main window's callback interface and the data owner.
+class gui_page_t {
+ public:
+  virtual ~gui_page_t() = default;
+  // After each load, slot change or quick load: rebuild what depends on the loaded data.
+  virtual void on_data_loaded() = 0;
+  // Once, right after construction: create the page's elements inside the container.
+  virtual void build(qo::gui::element_container_t* container) = 0;
+  // Copy the selected save slot into the controls.
+  virtual void refresh() = 0;
+  // Every frame.
+  virtual void tick() {}
+};
+
+}  // namespace navero_edit

@@ -1,0 +1,21 @@
+// The editor's pages by tab label.
+#include "editor/pages.h"
+
+#include <strings.h>
+
+#include "editor/status_page.h"
+
+namespace navero_edit {
+
+namespace {
+
+bool is(const std::string& label, const char* name) { return strcasecmp(label.c_str(), name) == 0; }
+
+}  // namespace
+
+std::unique_ptr<gui_page_t> make_page(const std::string& label, gui_t::callback_interface_t* callback, data_t* data) {
+  if (is(label, "status")) return std::make_unique<status>(callback, data);
+  return nullptr;
+}
+
+}  // namespace navero_edit
