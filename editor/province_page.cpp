@@ -170,7 +170,10 @@ void province::build(gui::element_container_t* c) {
 
 void province::on_data_loaded() {
   const image_t image = data ? data->image() : image_t();
-  map_reported_ = false;
+  // A missing map is reported once for each catalogue the page sees.
+  const std::int32_t pictures = data && data->catalogue ? data->catalogue->count : 0;
+  if (pictures != reported_pictures_) map_reported_ = false;
+  reported_pictures_ = pictures;
   if (form.ai_algorithm_box) form.ai_algorithm_box->set_description(table_options(image, "province_ai_algorithm", 7));
   if (form.ai_target_box) {
     std::string d;
@@ -216,7 +219,11 @@ void province::paint_map() {
   if (!picture) return;
   const auto colours = map_palette(data->image());
   map_colours(*picture, map);
-  if (const std::uint8_t* slot = data->current_slot()) paint_rulers(map, colours, slot);
+  painted_rulers_.fill(-1);
+  if (const std::uint8_t* slot = data->current_slot()) {
+    paint_rulers(map, colours, slot);
+    for (int i = 0; i < province_count; ++i) painted_rulers_[std::size_t(i)] = slot[records_offset + record_bytes * i];
+  }
   if (map_image) map_image->invalidate();
 }
 

@@ -90,6 +90,9 @@ class province : public gui_page_t {
   // The catalogue's "map" picture, or null; a missing or odd one is logged once per data load.
   const qo::bitmap_t* map_picture();
   bool map_reported_ = false;
+  std::int32_t reported_pictures_ = -1;
+  // The rulers the map was painted for: an undo or another slot repaints it.
+  std::array<int, province_count> painted_rulers_{};
 };
 
 }  // namespace navero_edit

@@ -48,6 +48,11 @@ void set_choice(gui::dropbox_t* d, int value) {
 }  // namespace
 
 void province::refresh() {
+  if (const std::uint8_t* slot = data ? data->current_slot() : nullptr) {
+    for (int i = 0; i < province_count; ++i) {
+      if (painted_rulers_[std::size_t(i)] != slot[records_offset + record_bytes * i]) map_stale = true;
+    }
+  }
   if (map_stale) paint_map();
   const image_t image = data ? data->image() : image_t();
   auto name_of = [&](int i) { return image.empty() ? format("Province %i", i + 1) : province_name(image, i); };
