@@ -85,7 +85,7 @@ void province::build(gui::element_container_t* c) {
   map_image->bitmap = &map;
   background->add_child(map_image);
   map_region = new map_region_t({mx, my, mx + map_width, my + map_height}, &map_notifier, 0);
-  map_region->click_stepping = false;  // a click selects what it hits
+  map_region->mode = 1;  // every click reports: it selects what it hits
   map_region->set_range(0, province_count - 1);
   map_region->set_integer(true);
   map_region->set_wheel_step(-1);
