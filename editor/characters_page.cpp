@@ -68,6 +68,7 @@ void characters::build(gui::element_container_t* c) {
     item.region->hover_highlight = true;
     item.region->wheel_enabled = false;
     item.name = new gui::text_t({0, 0, w, h}, ("Character " + std::to_string(i + 1)).c_str(), nullptr, 0);
+    item.name->name = "name";
     item.name->align = 0;
     item.name->offset_x = 2;
     item.name->mouse_enabled = item.name->wheel_enabled = false;

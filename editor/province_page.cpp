@@ -76,7 +76,10 @@ void province::build(gui::element_container_t* c) {
   const int w = c->rect.width(), h = c->rect.height();
 
   auto* background = new gui::box_t({w / 2, 0, w, h});
+  // Rounded like the page box's own corner below it.
   background->colour = {0.3f, 0.3f, 0.3f, 1};
+  background->shape = 1;
+  background->radii = {0, 0, 0, 12};
   c->add_child(background);
   const int mx = (w / 2 - map_width) / 2, my = (h - map_height) / 2;
   map_image = new gui::image_t({mx, my, mx + map_width, my + map_height});
