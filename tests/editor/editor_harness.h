@@ -268,6 +268,10 @@ class editor_t {
   // Runs a step with console output captured; returns what it printed.
   template <typename F>
   std::string console(F&& step) {
+    return console_of(step);
+  }
+  template <typename F>
+  static std::string console_of(F&& step) {
     qo::output_capture_t capture;
     step();
     return capture.text();
