@@ -7,6 +7,7 @@
 
 #include "editor/characters_page.h"
 #include "game/game_tables.h"
+#include "graphics/catalogue.h"
 #include "game/game_text.h"
 #include "tests/editor/editor_harness.h"
 #include "tests/support/fixture_pages.h"
@@ -234,6 +235,32 @@ TEST(CharactersPage, MagicGroupEquipmentAndPortraitComeFromTheRom) {
   EXPECT_EQ(f.text(f.page->form.equipment[2]), navero_edit::item_name(img, 5));
   ASSERT_NE(f.page->portrait->bitmap, nullptr);
   EXPECT_EQ(f.page->portrait->bitmap->width, 24);
+}
+
+TEST(CharactersPage, PortraitFollowsTheCharacterType) {
+  page_fixture_t f;
+  auto& data = f.ed->data();
+  const std::int32_t hero = (*data.catalogue)["town.portrait.hero"];
+  ASSERT_GE(hero, 0);
+  struct case_t {
+    int type, picture;  // places after town.portrait.hero
+  };
+  const case_t cases[] = {{0x00, 0}, {0x03, 3}, {0x04, 3}, {0x06, 5},  {0x10, 6},
+                          {0x13, 9}, {0x20, 10}, {0x22, 12}, {0x30, 13}, {0x32, 15}};
+  for (const auto& c : cases) {
+    // The ROM in memory gets the type: character 3's record, byte 14.
+    data.rom[0x1400C + 16 * 3 + 14] = std::uint8_t(c.type);
+    f.set(11, {{0, 3}});
+    const qo::bitmap_t* want = data.catalogue->at(hero + c.picture);
+    const qo::bitmap_t* shown = f.page->portrait->bitmap;
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->width, want->width);
+    ASSERT_EQ(shown->height, want->height);
+    int wrong = 0;
+    for (int y = 0; y < want->height; ++y)
+      for (int x = 0; x < want->width; ++x) wrong += shown->row32(y)[x] != want->palette[want->row(y)[x]];
+    EXPECT_EQ(wrong, 0) << "type " << c.type;
+  }
 }
 
 TEST(CharactersPage, WithoutRomNamesFallBackToNumbers) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "editor/characters_page.h"
 #include "editor/province_map.h"
 #include "editor/province_page.h"
 #include "game/game_tables.h"
@@ -219,6 +220,28 @@ TEST(ProvincesPage, WithoutRomTextsAreNumbersAndTheMapIsLoggedOnce) {
   for (std::size_t at = log.find("operator[](map)"); at != std::string::npos; at = log.find("operator[](map)", at + 1))
     ++count;
   EXPECT_EQ(count, 1u) << log;
+}
+
+TEST(ProvincesPage, EveryMixOfFilesShowsItsFallbacks) {
+  struct case_t {
+    bool rom, sram;
+    std::string item, ruler;
+  };
+  const case_t cases[] = {{false, false, "Province 3", ""}, {true, false, "", ""}, {false, true, "Province 3", "no ROM data"}};
+  for (const auto& c : cases) {
+    qo::output_capture_t quiet(qo::output_capture_t::channel_t::log);
+    page_fixture_t f(c.rom, c.sram);
+    f.select(2);
+    const std::string item = c.rom ? navero_edit::province_name(f.image(), 2) : c.item;
+    EXPECT_EQ(f.text(f.page->items[2].name), item);
+    EXPECT_EQ(f.text(f.page->title), item);
+    EXPECT_EQ(f.text(f.page->form.ruler), c.ruler);
+    // The characters page beside it.
+    f.ed->click(f.ed->gui->pages[1].tab);
+    auto* chars = dynamic_cast<navero_edit::characters*>(f.ed->gui->pages[1].page.get());
+    f.ed->click(chars->items[1].region);
+    EXPECT_EQ(f.text(chars->form.name), c.sram ? "no ROM data" : "no SRAM data");
+  }
 }
 
 TEST(ProvincesPage, OptionListsBreakColumnsWhereTheGameDoes) {
