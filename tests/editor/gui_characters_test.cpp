@@ -215,6 +215,12 @@ TEST(CharactersPage, WheelMovesTheSelectionWithinTheList) {
   f.ed->wheel(over, 200);
   EXPECT_EQ(f.page->selected, 0);
   EXPECT_TRUE(f.page->items[0].region->hovered);
+  // A right click anywhere on the list steps back one record.
+  f.select(30);
+  f.ed->click(editor_harness::centre(f.page->items[3].region->rect), qo::platform::button_right);
+  EXPECT_EQ(f.page->selected, 29);
+  EXPECT_TRUE(f.page->items[29].region->hovered);
+  EXPECT_FALSE(f.page->items[30].region->hovered);
 }
 
 TEST(CharactersPage, MagicGroupEquipmentAndPortraitComeFromTheRom) {
