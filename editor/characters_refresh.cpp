@@ -1,6 +1,5 @@
 // The characters page: copying the selected record and the game's names into the form.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,11 +22,14 @@ constexpr gui::colour_t white{1, 1, 1, 1};
 
 int u16(const std::uint8_t* p) { return p[0] | p[1] << 8; }
 
-std::string format(const char* f, int v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, f, v);
-  return buffer;
+// "(n)": a number shown in place of a name without a ROM.
+std::string bracketed(int v) {
+  std::string s = "(";
+  s += std::to_string(v);
+  s += ')';
+  return s;
 }
+
 
 // Magic group names: a relative table whose entry 4 x group names the group.
 const relative_table_t magic_groups{"", "magic_groups", 0x26464, 12, 0x2647C};
@@ -47,7 +49,7 @@ std::string table_entry(image_t image, const relative_table_t* table, int i) {
 std::string item_text(image_t image, int item) {
   if (item == 0xFF) return "-";
   // Past the table there is no name to read.
-  if (image.empty() || item >= tables::items.count) return format("item #%i", item);
+  if (image.empty() || item >= tables::items.count) return "item #" + std::to_string(item);
   return item_name(image, item);
 }
 
@@ -118,7 +120,7 @@ void characters::refresh() {
   const int mood = (r[31] >> 4) & 3;
   show_number(form.congeniality, mood, congeniality[mood]);
   const int command = r[31] & 15;
-  std::string command_text = format("%i", command);
+  std::string command_text = std::to_string(command);
   if (!image.empty()) command_text = command < 8 ? table_entry(image, ai_command_table(), command) : "Halted";
   show_number(form.ai_command, command, command_text);
 
@@ -135,7 +137,7 @@ void characters::refresh() {
   set_number(form.resist, r[21]);
   set_number(form.power, r[22]);
   show(form.loc_unk, bit_text(r[13], 2, 7, ""));
-  show(form.with, image.empty() ? format("(%i)", r[1]) : character_name(r[1], image, slot + status_offset));
+  show(form.with, image.empty() ? bracketed(r[1]) : character_name(r[1], image, slot + status_offset));
 
   refresh_magic(type, r);
   for (std::size_t k = 0; k < 5; ++k) show(form.equipment[k], item_text(image, r[23 + k]));
@@ -159,7 +161,7 @@ void characters::refresh_list(const std::uint8_t* slot) {
     list_item_t& item = items[std::size_t(i)];
     if (!item.name || !item.trust) continue;
     const int c = rec[0] < 105 ? rec[0] : 0;
-    std::string name = image.empty() ? format("Character %i", i + 1) : read_character(image, c).name;
+    std::string name = image.empty() ? "Character " + std::to_string(i + 1) : read_character(image, c).name;
     const int health = u16(rec + 4), maximum = u16(rec + 2);
     // A record without a maximum counts as full while it has any health.
     const float h = maximum > 0 ? float(health) / float(maximum) : (health > 0 ? 1.0f : 0.0f);
@@ -210,7 +212,7 @@ void characters::refresh_location(const std::uint8_t* slot, const std::uint8_t* 
       text = location_name(k, image);
     } else {
       underline = k < 0;
-      text = format("(%i)", k);
+      text = bracketed(k);
     }
   }
   static constexpr const char* stay[4] = {"Castle", "Inn", "Tea", "Unknown"};
@@ -253,7 +255,7 @@ void characters::refresh_ai(const std::uint8_t* r) {
   }
   for (int k = 0; k < 3; ++k) {
     const int b = r[28 + k];
-    show_number(form.ai[std::size_t(k)], b, written[k] ? text[k] : b == 0xFF ? "-" : format("%i", b));
+    show_number(form.ai[std::size_t(k)], b, written[k] ? text[k] : b == 0xFF ? "-" : std::to_string(b));
   }
 }
 
@@ -271,7 +273,7 @@ void characters::refresh_magic(int type, const std::uint8_t* r) {
       gui::text_t* cell = form.magic[s - first[col]][col];
       const bool known = (flags >> s) & 1;
       if (image.empty()) {
-        show(cell, known ? format("%i", 1 << s) : "");
+        show(cell, known ? std::to_string(1 << s) : "");
       } else if (g >= 0) {
         show(cell, read_spell(image, 14 * g + s).name, known ? white : gui::colour_t{1, 1, 1, 0.2f});
       }
@@ -335,7 +337,7 @@ void characters::refresh_rom_texts(int type, std::uint8_t skills, std::uint8_t p
   for (int bit = 5; bit < 8; ++bit) unk += (personality >> bit) & 1 ? '1' : '0';
   show(form.pers_unk, unk);
   show(form.class_name, class_name(std::uint8_t(type)));
-  show(form.home, image.empty() ? format("(%i)", home) : location_name(home, image));
+  show(form.home, image.empty() ? bracketed(home) : location_name(home, image));
 }
 
 }  // namespace navero_edit

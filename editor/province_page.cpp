@@ -1,7 +1,6 @@
 // The provinces page: layout, option lists, selection and edits.
 #include "editor/province_page.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -17,11 +16,6 @@ namespace {
 
 namespace gui = qo::gui;
 
-std::string format(const char* f, int v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, f, v);
-  return buffer;
-}
 
 const relative_table_t* covl7_table(std::string_view name) {
   for (const auto& t : relative_tables()) {
@@ -35,7 +29,7 @@ std::string table_options(image_t image, std::string_view name, int count) {
   const relative_table_t* t = covl7_table(name);
   std::string out;
   for (int i = 0; i < count; ++i) {
-    out += image.empty() || !t ? format("%i", i + 1) : relative_entry(image, *t, i).value_or(std::string());
+    out += image.empty() || !t ? std::to_string(i + 1) : relative_entry(image, *t, i).value_or(std::string());
     out += ",";
   }
   return out;
@@ -44,7 +38,7 @@ std::string table_options(image_t image, std::string_view name, int count) {
 std::string general_options(image_t image, int count, int every, const char* column_break) {
   std::string out;
   for (int i = 0; i < count; ++i) {
-    out += image.empty() ? format("%i", i) : read_general(image, i).name;
+    out += image.empty() ? std::to_string(i) : read_general(image, i).name;
     out += (i % every == every - 1 && i + 1 < count) ? column_break : ",";
   }
   return out;
@@ -125,7 +119,7 @@ void province::build(gui::element_container_t* c) {
     item.region->middle_button = item.region->right_button = false;
     item.region->hover_highlight = true;
     item.region->wheel_enabled = false;
-    item.name = new gui::text_t({0, 0, 60, 14}, format("Province %i", i + 1).c_str(), nullptr, 0);
+    item.name = new gui::text_t({0, 0, 60, 14}, ("Province " + std::to_string(i + 1)).c_str(), nullptr, 0);
     item.name->name = "name";
     item.name->align = 0;
     item.name->offset_x = 2;
@@ -181,7 +175,7 @@ void province::on_data_loaded() {
   if (form.ai_target_box) {
     std::string d;
     for (int i = 0; i < province_count; ++i) {
-      d += image.empty() ? format("%i", i + 1) : province_name(image, i);
+      d += image.empty() ? std::to_string(i + 1) : province_name(image, i);
       d += i == 9 || i == 19 || i == 29 ? ",[n]" : ",";
     }
     form.ai_target_box->set_description(d + "Nothing=30,");

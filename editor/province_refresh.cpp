@@ -1,5 +1,4 @@
 // The provinces page: copying the selected province record and the game's names into the form.
-#include <cstdio>
 #include <string>
 
 #include "editor/province_page.h"
@@ -12,11 +11,6 @@ namespace {
 
 namespace gui = qo::gui;
 
-std::string format(const char* f, int v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, f, v);
-  return buffer;
-}
 
 void show(gui::text_t* t, const std::string& text) {
   if (!t || t->full_text == text) return;
@@ -28,16 +22,16 @@ std::string covl7_entry(image_t image, std::string_view name, int i) {
   for (const auto& t : relative_tables()) {
     if (std::string_view(t.group) == "covl7" && t.name == name) {
       // An entry past the table's end has no text.
-      if (i < 0 || i >= t.count) return format("%i", i);
+      if (i < 0 || i >= t.count) return std::to_string(i);
       return relative_entry(image, t, i).value_or(std::string());
     }
   }
-  return format("%i", i);
+  return std::to_string(i);
 }
 
 std::string general_text(image_t image, int i) {
   if (image.empty()) return "no ROM data";
-  if (i >= tables::generals.count) return format("%i", i);
+  if (i >= tables::generals.count) return std::to_string(i);
   return read_general(image, i).name;
 }
 
@@ -55,7 +49,7 @@ void province::refresh() {
   }
   if (map_stale) paint_map();
   const image_t image = data ? data->image() : image_t();
-  auto name_of = [&](int i) { return image.empty() ? format("Province %i", i + 1) : province_name(image, i); };
+  auto name_of = [&](int i) { return image.empty() ? "Province " + std::to_string(i + 1) : province_name(image, i); };
   for (int i = 0; i < province_count; ++i) {
     gui::region_t* item = items[std::size_t(i)].region;
     if (item && item->hovered != (i == selected)) {
@@ -73,7 +67,7 @@ void province::refresh() {
     if (person < 255) {
       std::string name = "no ROM data";
       if (!image.empty()) name = person < tables::characters.count ? read_character(image, person).name
-                                                                   : format("ch_i = %i", person);
+                                                                   : "ch_i = " + std::to_string(person);
       show(form.person[k], name);
       set_number(form.trust[k], p[13 + k]);
     } else {
@@ -87,9 +81,9 @@ void province::refresh() {
     show(form.ai_algorithm, covl7_entry(image, "province_ai_algorithm", algorithm));
     show(form.ai_command, covl7_entry(image, "province_ai_command", command));
   } else {
-    show(form.ai_target, format("%i", target));
-    show(form.ai_algorithm, format("%i", algorithm));
-    show(form.ai_command, format("%i", command));
+    show(form.ai_target, std::to_string(target));
+    show(form.ai_algorithm, std::to_string(algorithm));
+    show(form.ai_command, std::to_string(command));
   }
   set_choice(form.ai_target_box, target);
   set_choice(form.ai_algorithm_box, algorithm);

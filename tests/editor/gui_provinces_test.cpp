@@ -227,7 +227,8 @@ TEST(ProvincesPage, EveryMixOfFilesShowsItsFallbacks) {
     bool rom, sram;
     std::string item, ruler;
   };
-  const case_t cases[] = {{false, false, "Province 3", ""}, {true, false, "", ""}, {false, true, "Province 3", "no ROM data"}};
+  const case_t cases[] = {
+      {false, false, "Province 3", ""}, {true, false, "", ""}, {false, true, "Province 3", "no ROM data"}};
   for (const auto& c : cases) {
     qo::output_capture_t quiet(qo::output_capture_t::channel_t::log);
     page_fixture_t f(c.rom, c.sram);

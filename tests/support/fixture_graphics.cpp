@@ -204,7 +204,8 @@ void plan_map(const std::vector<std::uint8_t>& image, plan_t& plan) {
     std::size_t at = std::size_t(qo::gfx::image_offset(c.address));
     auto packed = qo::gfx::compress_graphics(*book, planar_tiles(map_pixels(), c.columns,
                                                                  (map_width / 8) * (map_height / 8)));
-    if (packed.ok && packed.stream.size() <= room_at(region_starts(), at)) plan.push_back({at, std::move(packed.stream)});
+    if (packed.ok && packed.stream.size() <= room_at(region_starts(), at))
+      plan.push_back({at, std::move(packed.stream)});
   }
 }
 
