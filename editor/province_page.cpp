@@ -17,16 +17,8 @@ namespace {
 namespace gui = qo::gui;
 
 
-const relative_table_t* covl7_table(std::string_view name) {
-  for (const auto& t : relative_tables()) {
-    if (std::string_view(t.group) == "covl7" && t.name == name) return &t;
-  }
-  return nullptr;
-}
-
 // A covl7 table's entries, or the numbers 1 to count without a ROM, each followed by ",".
-std::string table_options(image_t image, std::string_view name, int count) {
-  const relative_table_t* t = covl7_table(name);
+std::string table_options(image_t image, const relative_table_t* t, int count) {
   std::string out;
   for (int i = 0; i < count; ++i) {
     out += image.empty() || !t ? std::to_string(i + 1) : relative_entry(image, *t, i).value_or(std::string());
@@ -45,6 +37,13 @@ std::string general_options(image_t image, int count, int every, const char* col
 }
 
 }  // namespace
+
+const relative_table_t* province::covl7_table(std::string_view name) {
+  for (const auto& t : relative_tables()) {
+    if (std::string_view(t.group) == "covl7" && t.name == name) return &t;
+  }
+  return nullptr;
+}
 
 bool province::map_region_t::wheel(gui::gui_context_t& ctx, qo::point_t<int> mouse, float distance) {
   turned = true;
@@ -171,7 +170,8 @@ void province::on_data_loaded() {
   const std::int32_t pictures = data && data->catalogue ? data->catalogue->count : 0;
   if (pictures != reported_pictures_) map_reported_ = false;
   reported_pictures_ = pictures;
-  if (form.ai_algorithm_box) form.ai_algorithm_box->set_description(table_options(image, "province_ai_algorithm", 7));
+  if (form.ai_algorithm_box)
+    form.ai_algorithm_box->set_description(table_options(image, covl7_table("province_ai_algorithm"), 7));
   if (form.ai_target_box) {
     std::string d;
     for (int i = 0; i < province_count; ++i) {
@@ -180,7 +180,8 @@ void province::on_data_loaded() {
     }
     form.ai_target_box->set_description(d + "Nothing=30,");
   }
-  if (form.ai_command_box) form.ai_command_box->set_description(table_options(image, "province_ai_command", 4));
+  if (form.ai_command_box)
+    form.ai_command_box->set_description(table_options(image, covl7_table("province_ai_command"), 4));
   if (form.ruler_box) form.ruler_box->set_description(general_options(image, 16, 8, ",[n]"));
   if (form.daimyo_box) form.daimyo_box->set_description(general_options(image, tables::generals.count, 16, "[n],"));
   build_index_map();

@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "editor/form.h"
 #include "editor/gui.h"
@@ -14,6 +15,8 @@
 #include "gui/text.h"
 
 namespace navero_edit {
+
+struct relative_table_t;
 
 class province : public gui_page_t {
  public:
@@ -87,6 +90,8 @@ class province : public gui_page_t {
 
  private:
   std::uint8_t* record(int i);
+  // The covl7 string table of that name.
+  static const relative_table_t* covl7_table(std::string_view name);
   // The catalogue's "map" picture, or null; a missing or odd one is logged once per data load.
   const qo::bitmap_t* map_picture();
   bool map_reported_ = false;

@@ -18,15 +18,10 @@ void show(gui::text_t* t, const std::string& text) {
   t->invalidate();
 }
 
-std::string covl7_entry(image_t image, std::string_view name, int i) {
-  for (const auto& t : relative_tables()) {
-    if (std::string_view(t.group) == "covl7" && t.name == name) {
-      // An entry past the table's end has no text.
-      if (i < 0 || i >= t.count) return std::to_string(i);
-      return relative_entry(image, t, i).value_or(std::string());
-    }
-  }
-  return std::to_string(i);
+// An entry of a covl7 table; its number when the table has no such entry.
+std::string table_entry(image_t image, const relative_table_t* t, int i) {
+  if (!t || i < 0 || i >= t->count) return std::to_string(i);
+  return relative_entry(image, *t, i).value_or(std::string());
 }
 
 std::string general_text(image_t image, int i) {
@@ -78,8 +73,8 @@ void province::refresh() {
   const int target = p[16] & 31, algorithm = p[16] >> 5, command = (p[17] >> 2) & 3;
   if (!image.empty()) {
     show(form.ai_target, target >= 30 ? std::string("----") : location_name(target, image));
-    show(form.ai_algorithm, covl7_entry(image, "province_ai_algorithm", algorithm));
-    show(form.ai_command, covl7_entry(image, "province_ai_command", command));
+    show(form.ai_algorithm, table_entry(image, covl7_table("province_ai_algorithm"), algorithm));
+    show(form.ai_command, table_entry(image, covl7_table("province_ai_command"), command));
   } else {
     show(form.ai_target, std::to_string(target));
     show(form.ai_algorithm, std::to_string(algorithm));
