@@ -85,6 +85,9 @@ class characters : public gui_page_t {
   void refresh_rom_texts(int type, std::uint8_t skills, std::uint8_t personality, std::uint8_t home);
 
   qo::bitmap_t portrait_bitmap_;  // the catalogue picture as 32-bit colours
+  // The record bytes the list shows (character, health, maximum, familiarity) as last shown:
+  // an undo or another slot changes them without an edit of this page.
+  std::array<std::uint8_t, record_count * 6> list_bytes_{};
 };
 
 }  // namespace navero_edit

@@ -154,6 +154,14 @@ void characters::refresh_list(const std::uint8_t* slot) {
       item->invalidate();
     }
   }
+  for (int i = 0; i < record_count; ++i) {
+    const std::uint8_t* rec = slot + status_offset + record_bytes * i;
+    const std::uint8_t now[6] = {rec[0], rec[2], rec[3], rec[4], rec[5], rec[14]};
+    if (!std::equal(now, now + 6, list_bytes_.begin() + 6 * i)) {
+      std::copy(now, now + 6, list_bytes_.begin() + 6 * i);
+      names_stale = true;
+    }
+  }
   if (!names_stale) return;
   names_stale = false;
   for (int i = 0; i < record_count; ++i) {

@@ -306,6 +306,14 @@ TEST(CharactersPage, EditsCanBeUndone) {
   f.ed->frame();
   EXPECT_EQ(f.record(2)[15], before);
   EXPECT_EQ(f.page->form.intelligence.box->plain_text, std::to_string(before));
+  // The list follows an undone health change too.
+  f.set(2, {{2, 100}, {3, 0}, {4, 100}, {5, 0}});
+  f.page->form.health.region->input_value(0);
+  f.ed->frame();
+  EXPECT_TRUE(f.page->items[2].name->strike_through);
+  ASSERT_TRUE(f.ed->gui->undo());
+  f.ed->frame();
+  EXPECT_FALSE(f.page->items[2].name->strike_through);
 }
 
 }  // namespace
