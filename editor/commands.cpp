@@ -71,7 +71,13 @@ bool split_chosen_path(const std::string& path, std::string& folder, std::string
   return true;
 }
 
-void gui_t::on_command(gui::element_t* source, int) {
+void gui_t::on_command(gui::element_t* source, int code) {
+  run_command(source, code);
+  // Reports reach a pipe or file at once, not when the editor ends.
+  std::fflush(stdout);
+}
+
+void gui_t::run_command(gui::element_t* source, int) {
   if (!source) return;
   if (std::string_view(source->type_name) == "dropbox") {
     auto* menu = static_cast<gui::dropbox_t*>(source);
