@@ -86,6 +86,10 @@ TEST(ProvincesPage, WheelOverTheListMovesTheSelection) {
   EXPECT_EQ(f.page->selected, 11);
   f.ed->wheel(over, 50);
   EXPECT_EQ(f.page->selected, 0);
+  // Over the map the wheel steps too, whatever lies under the mouse.
+  const auto seed = navero_edit::province_seeds[20];
+  f.ed->wheel(f.on_map(seed.x, seed.y), -2);
+  EXPECT_EQ(f.page->selected, 2);
 }
 
 TEST(ProvincesPage, RulerChangeRepaintsTheProvinceInItsNewScheme) {
