@@ -48,7 +48,7 @@ struct page_fixture_t {
   characters* page = nullptr;
 };
 
-TEST(CharactersPage, FieldWritesLandInTheirRecordBytes) {
+TEST(characters_page, field_writes_land_in_their_record_bytes) {
   page_fixture_t f;
   f.select(5);
   auto& form = f.page->form;
@@ -106,7 +106,7 @@ TEST(CharactersPage, FieldWritesLandInTheirRecordBytes) {
   }
 }
 
-TEST(CharactersPage, TypedNumbersAreClampedIntoTheirRange) {
+TEST(characters_page, typed_numbers_are_clamped_into_their_range) {
   page_fixture_t f;
   f.set(3, {{12, 5}});
   f.ed->double_click(editor_harness::centre(f.page->form.level.box->rect));
@@ -116,7 +116,7 @@ TEST(CharactersPage, TypedNumbersAreClampedIntoTheirRange) {
   EXPECT_EQ(f.page->form.level.box->plain_text, "80");
 }
 
-TEST(CharactersPage, SpellCellClickedTwiceRestoresTheFlags) {
+TEST(characters_page, spell_cell_clicked_twice_restores_the_flags) {
   page_fixture_t f;
   f.set(7, {{18, 0x34}, {19, 0x12}});
   for (auto [row, col, mask] : {std::tuple{0, 0, 0x01}, {2, 1, 0x80}, {4, 2, 0x2000}, {4, 1, 0}}) {
@@ -128,7 +128,7 @@ TEST(CharactersPage, SpellCellClickedTwiceRestoresTheFlags) {
   }
 }
 
-TEST(CharactersPage, ListNamesShowHealthAndWhoTheRecordIs) {
+TEST(characters_page, list_names_show_health_and_who_the_record_is) {
   page_fixture_t f;
   struct case_t {
     int health, maximum;
@@ -156,7 +156,7 @@ TEST(CharactersPage, ListNamesShowHealthAndWhoTheRecordIs) {
   EXPECT_EQ(f.text(f.page->form.name), navero_edit::read_character(f.image(), 0).name);
 }
 
-TEST(CharactersPage, RecordZeroShowsTheSaveNameAndAnUnknownPlace) {
+TEST(characters_page, record_zero_shows_the_save_name_and_an_unknown_place) {
   page_fixture_t f;
   f.select(4);
   f.select(0);
@@ -166,7 +166,7 @@ TEST(CharactersPage, RecordZeroShowsTheSaveNameAndAnUnknownPlace) {
   EXPECT_TRUE(f.page->form.location->underline);
 }
 
-TEST(CharactersPage, AiTextsFollowTheCommand) {
+TEST(characters_page, ai_texts_follow_the_command) {
   page_fixture_t f;
   const auto img = f.image();
   const std::uint8_t* status = f.ed->data().current_slot() + status_at;
@@ -204,7 +204,7 @@ TEST(CharactersPage, AiTextsFollowTheCommand) {
   }
 }
 
-TEST(CharactersPage, WheelMovesTheSelectionWithinTheList) {
+TEST(characters_page, wheel_moves_the_selection_within_the_list) {
   page_fixture_t f;
   f.select(1);
   const auto over = editor_harness::centre(f.page->items[1].region->rect);
@@ -223,7 +223,7 @@ TEST(CharactersPage, WheelMovesTheSelectionWithinTheList) {
   EXPECT_FALSE(f.page->items[30].region->hovered);
 }
 
-TEST(CharactersPage, MagicGroupEquipmentAndPortraitComeFromTheRom) {
+TEST(characters_page, magic_group_equipment_and_portrait_come_from_the_rom) {
   page_fixture_t f;
   const auto img = f.image();
   // Find records whose character has magic group 1 (type 0x1x).
@@ -243,7 +243,7 @@ TEST(CharactersPage, MagicGroupEquipmentAndPortraitComeFromTheRom) {
   EXPECT_EQ(f.page->portrait->bitmap->width, 24);
 }
 
-TEST(CharactersPage, PortraitFollowsTheCharacterType) {
+TEST(characters_page, portrait_follows_the_character_type) {
   page_fixture_t f;
   auto& data = f.ed->data();
   const std::int32_t hero = (*data.catalogue)["town.portrait.hero"];
@@ -269,7 +269,7 @@ TEST(CharactersPage, PortraitFollowsTheCharacterType) {
   }
 }
 
-TEST(CharactersPage, WithoutRomNamesFallBackToNumbers) {
+TEST(characters_page, without_rom_names_fall_back_to_numbers) {
   page_fixture_t f(false, true);
   f.set(6, {{31, 0x05}, {28, 3}, {29, 4}, {30, 255}, {18, 0x21}, {19, 0}, {23, 7}, {1, 40}});
   auto& form = f.page->form;
@@ -287,15 +287,20 @@ TEST(CharactersPage, WithoutRomNamesFallBackToNumbers) {
   EXPECT_EQ(f.text(form.home), "(0)");
 }
 
-TEST(CharactersPage, WithoutSramNothingIsShownOrWritten) {
+TEST(characters_page, without_sram_nothing_is_shown_or_written) {
   page_fixture_t f(true, false);
-  EXPECT_EQ(f.text(f.page->form.name), "no SRAM data");
+  const auto init = f.ed->data().init_save;
   f.page->form.level.region->input_value(50);
   f.ed->frame();
-  EXPECT_EQ(f.ed->data().sram, nullptr);
+  EXPECT_EQ(f.text(f.page->form.name), "no SRAM data");
+  EXPECT_EQ(f.ed->data().init_save, init);
+  // The ROM's own "Init" block is there without a save file.
+  f.ed->click(f.ed->find("saveinit"));
+  f.select(0);
+  EXPECT_EQ(f.text(f.page->form.name), std::string(reinterpret_cast<const char*>(init.data() + 169)));
 }
 
-TEST(CharactersPage, EditsCanBeUndone) {
+TEST(characters_page, edits_can_be_undone) {
   page_fixture_t f;
   f.select(2);
   const int before = f.record(2)[15];

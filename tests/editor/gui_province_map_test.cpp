@@ -42,7 +42,7 @@ std::uint32_t colour(int i) {
   return c(w & 31) << 16 | c((w >> 5) & 31) << 8 | c((w >> 10) & 31);
 }
 
-TEST(ProvinceMap, IndexImageHoldsEachProvinceOnItsAreaOnly) {
+TEST(province_map, index_image_holds_each_province_on_its_area_only) {
   const qo::bitmap_t& picture = map_picture();
   ASSERT_EQ(picture.width, 224);
   ASSERT_EQ(picture.height, 136);
@@ -76,7 +76,7 @@ const scheme_case_t schemes[16] = {
     {14, 6, ring},     {3, -1, nullptr}, {4, -1, nullptr}, {2, -1, nullptr}, {5, 15, cell_1144}, {5, 4, ring},
     {6, -1, nullptr},  {13, 15, cell_1144}, {10, 15, checker}, {9, -1, nullptr}};
 
-TEST(ProvinceMap, RulersPaintTheirSchemeColoursAndPattern) {
+TEST(province_map, rulers_paint_their_scheme_colours_and_pattern) {
   data_t& d = loaded();
   const auto& owner = fixture::map_provinces();
   // Rulers 0-29 cover every scheme, some twice with another ruler byte in the alpha.
@@ -105,14 +105,14 @@ TEST(ProvinceMap, RulersPaintTheirSchemeColoursAndPattern) {
   EXPECT_GT(patterned, 0);
 }
 
-TEST(ProvinceMap, PictureValueZeroBecomesOpaqueBlack) {
+TEST(province_map, picture_value_zero_becomes_opaque_black) {
   qo::bitmap_t map;
   ASSERT_TRUE(map_colours(map_picture(), map));
   EXPECT_EQ(pixel(map, 0, 135), 0xFF000000u);  // the fixture's corner of palette entry 0
   EXPECT_EQ(pixel(map, province_seeds[0].x, province_seeds[0].y), map_province_colour);
 }
 
-TEST(ProvinceMap, OddPicturesGiveNoIndexImage) {
+TEST(province_map, odd_pictures_give_no_index_image) {
   qo::bitmap_t odd;
   ASSERT_TRUE(odd.size(100, 40, 1));
   std::fill(odd.pixels, odd.pixels + 4000, std::uint8_t(2));
@@ -123,7 +123,7 @@ TEST(ProvinceMap, OddPicturesGiveNoIndexImage) {
   EXPECT_FALSE(build_index_image(empty, index));
 }
 
-TEST(ProvinceMap, FloodFillStaysInsideAndSkipsOutsideSeeds) {
+TEST(province_map, flood_fill_stays_inside_and_skips_outside_seeds) {
   // A serpentine corridor: the worst case for a span stack, filled whole and nothing else.
   qo::bitmap_t b;
   ASSERT_TRUE(b.size(224, 136, 4));
@@ -147,7 +147,7 @@ TEST(ProvinceMap, FloodFillStaysInsideAndSkipsOutsideSeeds) {
   EXPECT_EQ(fill_colour(b, 0, 0, 0xFFFFFFFFu, 0xFFFFFFFFu), 0);  // same colour: nothing to do
 }
 
-TEST(ProvinceMap, HighlightCoversTheProvinceAndItsMarker) {
+TEST(province_map, highlight_covers_the_province_and_its_marker) {
   qo::bitmap_t index, layer;
   ASSERT_TRUE(build_index_image(map_picture(), index));
   const auto& owner = fixture::map_provinces();

@@ -48,7 +48,7 @@ struct page_fixture_t {
   province* page = nullptr;
 };
 
-TEST(ProvincesPage, ClickOnEachSeedSelectsItsProvinceAndHighlightsItsArea) {
+TEST(provinces_page, click_on_each_seed_selects_its_province_and_highlights_its_area) {
   page_fixture_t f;
   const auto& owner = fixture::map_provinces();
   for (int p = 0; p < 30; ++p) {
@@ -70,7 +70,7 @@ TEST(ProvincesPage, ClickOnEachSeedSelectsItsProvinceAndHighlightsItsArea) {
   }
 }
 
-TEST(ProvincesPage, ClickOutsideEveryProvinceSelectsNothingNew) {
+TEST(provinces_page, click_outside_every_province_selects_nothing_new) {
   page_fixture_t f;
   f.select(4);
   f.ed->click(f.on_map(2, 2));  // the sea
@@ -78,7 +78,7 @@ TEST(ProvincesPage, ClickOutsideEveryProvinceSelectsNothingNew) {
   EXPECT_EQ(f.page->selected, 4);
 }
 
-TEST(ProvincesPage, WheelOverTheListMovesTheSelection) {
+TEST(provinces_page, wheel_over_the_list_moves_the_selection) {
   page_fixture_t f;
   f.select(10);
   const auto over = editor_harness::centre(f.page->items[10].region->rect);
@@ -92,7 +92,7 @@ TEST(ProvincesPage, WheelOverTheListMovesTheSelection) {
   EXPECT_EQ(f.page->selected, 2);
 }
 
-TEST(ProvincesPage, RulerChangeRepaintsTheProvinceInItsNewScheme) {
+TEST(provinces_page, ruler_change_repaints_the_province_in_its_new_scheme) {
   page_fixture_t f;
   const int p = 12;
   f.select(p);
@@ -125,7 +125,7 @@ TEST(ProvincesPage, RulerChangeRepaintsTheProvinceInItsNewScheme) {
   EXPECT_NE(f.page->map.row32(seed.y)[seed.x] >> 24, 19u);
 }
 
-TEST(ProvincesPage, FormEditsWriteTheirBits) {
+TEST(provinces_page, form_edits_write_their_bits) {
   page_fixture_t f;
   f.select(7);
   auto& form = f.page->form;
@@ -169,7 +169,7 @@ TEST(ProvincesPage, FormEditsWriteTheirBits) {
   EXPECT_EQ(f.text(form.generals.box), "?");
 }
 
-TEST(ProvincesPage, TypedGoldIsClampedToItsMaximum) {
+TEST(provinces_page, typed_gold_is_clamped_to_its_maximum) {
   page_fixture_t f;
   f.select(3);
   f.record(3)[2] = 5;
@@ -183,7 +183,7 @@ TEST(ProvincesPage, TypedGoldIsClampedToItsMaximum) {
   EXPECT_EQ(f.text(f.page->form.gold.box), "32767");
 }
 
-TEST(ProvincesPage, PersonsAndTheirTrust) {
+TEST(provinces_page, persons_and_their_trust) {
   page_fixture_t f;
   std::uint8_t* p = f.record(9);
   p[10] = 4;
@@ -200,7 +200,7 @@ TEST(ProvincesPage, PersonsAndTheirTrust) {
   EXPECT_EQ(f.text(f.page->form.trust[2].box), "70");
 }
 
-TEST(ProvincesPage, WithoutRomTextsAreNumbersAndTheMapIsLoggedOnce) {
+TEST(provinces_page, without_rom_texts_are_numbers_and_the_map_is_logged_once) {
   testing::internal::CaptureStderr();
   {
     page_fixture_t f(false, true);
@@ -226,7 +226,7 @@ TEST(ProvincesPage, WithoutRomTextsAreNumbersAndTheMapIsLoggedOnce) {
   EXPECT_EQ(count, 1u) << log;
 }
 
-TEST(ProvincesPage, EveryMixOfFilesShowsItsFallbacks) {
+TEST(provinces_page, every_mix_of_files_shows_its_fallbacks) {
   struct case_t {
     bool rom, sram;
     std::string item, ruler;
@@ -249,7 +249,7 @@ TEST(ProvincesPage, EveryMixOfFilesShowsItsFallbacks) {
   }
 }
 
-TEST(ProvincesPage, OptionListsBreakColumnsWhereTheGameDoes) {
+TEST(provinces_page, option_lists_break_columns_where_the_game_does) {
   page_fixture_t f;
   const std::string target = f.page->form.ai_target_box->description;
   EXPECT_NE(target.find(navero_edit::province_name(f.image(), 9) + ",[n]"), std::string::npos);
