@@ -83,6 +83,7 @@ void characters::build(gui::element_container_t* c) {
   c->add_child(list);
 
   portrait = new gui::image_t({248, 8, 272, 40});
+  portrait->name = "portrait";
   portrait->layer = 2;
   portrait->blend = true;
   c->add_child(portrait);
