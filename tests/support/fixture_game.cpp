@@ -5,6 +5,7 @@
 
 #include "tests/support/fixture.h"
 #include "tests/support/fixture_game.h"
+#include "tests/support/fixture_pages.h"
 
 namespace fixture {
 
@@ -306,6 +307,7 @@ void add_game_tables(std::vector<std::uint8_t>& image, rng_t& rng) {
   add_records(image, rng);
   add_strings(image, rng);
   put_bytes(image, init_save_at, build_slot(rng));
+  add_magic_groups(image);
 }
 
 std::vector<std::uint8_t> build_game_rom(std::uint32_t seed) {

@@ -9,6 +9,7 @@
 #include "graphics/catalogue_listing.h"
 #include "graphics/compress.h"
 #include "graphics/decompress.h"
+#include "tests/support/fixture_pages.h"
 
 namespace fixture {
 
@@ -64,6 +65,11 @@ std::vector<std::uint8_t> picture_tiles(rng_t& rng, int columns, int tiles, int 
   int noise = detail <= 1 ? 0 : (w * h) / (detail == 2 ? 64 : 16);
   for (int k = 0; k < noise; ++k) px[rng.next(std::uint32_t(px.size()))] = std::uint8_t(rng.next(16));
 
+  return planar_tiles(px, columns, tiles);
+}
+
+std::vector<std::uint8_t> planar_tiles(std::span<const std::uint8_t> px, int columns, int tiles) {
+  const int w = columns * 8;
   std::vector<std::uint8_t> out(std::size_t(tiles) * 32, 0);
   for (int t = 0; t < tiles; ++t) {
     int x0 = (t % columns) * 8, y0 = (t / columns) * 8;
@@ -183,6 +189,26 @@ void plan_streams(rng_t& rng, const std::vector<std::uint8_t>& image, plan_t& pl
   }
 }
 
+// The "map" picture is drawn, not random: the provinces page needs its areas and palette.
+void plan_map(const std::vector<std::uint8_t>& image, plan_t& plan) {
+  auto book = qo::gfx::build_code_book(image);
+  if (!book) return;
+  std::vector<std::uint8_t> palette;
+  for (std::uint16_t w : map_palette_words()) {
+    palette.push_back(std::uint8_t(w));
+    palette.push_back(std::uint8_t(w >> 8));
+  }
+  plan.push_back({map_palette_at, std::move(palette)});
+  for (const auto& c : listing::compressed_pictures) {
+    if (std::string_view(c.name) != "map") continue;
+    std::size_t at = std::size_t(qo::gfx::image_offset(c.address));
+    auto packed = qo::gfx::compress_graphics(*book, planar_tiles(map_pixels(), c.columns,
+                                                                 (map_width / 8) * (map_height / 8)));
+    if (packed.ok && packed.stream.size() <= room_at(region_starts(), at))
+      plan.push_back({at, std::move(packed.stream)});
+  }
+}
+
 }  // namespace
 
 void add_graphics(std::vector<std::uint8_t>& image, rng_t& rng) {
@@ -198,6 +224,7 @@ void add_graphics(std::vector<std::uint8_t>& image, rng_t& rng) {
     plan_t plan;
     plan_tiles(own, plan);
     plan_streams(own, image, plan);
+    plan_map(image, plan);
     found = plans.emplace(seed, std::move(plan)).first;
   }
   for (const auto& w : found->second) put_bytes(image, w.at, w.bytes);

@@ -19,6 +19,8 @@ void write_code_tables(std::vector<std::uint8_t>& image);
 // 4-plane tiles cut in row order from a picture-like index image `columns`
 // cells wide: bands, shapes and some noise (more with a higher detail, 0..3).
 std::vector<std::uint8_t> picture_tiles(rng_t& rng, int columns, int tiles, int detail);
+// 4-plane tiles cut in row order from pixel indices (0..15) `columns` cells wide.
+std::vector<std::uint8_t> planar_tiles(std::span<const std::uint8_t> pixels, int columns, int tiles);
 
 // Where add_graphics put each compressed picture's stream, in listing order.
 struct stream_placement_t {

@@ -1,0 +1,351 @@
+// The characters page: copying the selected record and the game's names into the form.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "editor/characters_page.h"
+#include "editor/province_map.h"
+#include "foundation/system.h"
+#include "game/game_tables.h"
+#include "game/game_text.h"
+#include "graphics/catalogue.h"
+
+namespace navero_edit {
+
+namespace {
+
+namespace gui = qo::gui;
+
+constexpr std::size_t save_name_offset = 169, save_name_bytes = 11;
+constexpr std::size_t location_entries = 2872;
+constexpr gui::colour_t white{1, 1, 1, 1};
+
+int u16(const std::uint8_t* p) { return p[0] | p[1] << 8; }
+
+// "(n)": a number shown in place of a name without a ROM.
+std::string bracketed(int v) {
+  std::string s = "(";
+  s += std::to_string(v);
+  s += ')';
+  return s;
+}
+
+
+// Magic group names: a relative table whose entry 4 x group names the group.
+const relative_table_t magic_groups{"", "magic_groups", 0x26464, 12, 0x2647C};
+
+const relative_table_t* ai_command_table() {
+  for (const auto& t : relative_tables()) {
+    if (std::string_view(t.name) == "character_ai_command") return &t;
+  }
+  return nullptr;
+}
+
+std::string table_entry(image_t image, const relative_table_t* table, int i) {
+  if (!table || i < 0 || i >= table->count) return {};
+  return relative_entry(image, *table, i).value_or(std::string());
+}
+
+std::string item_text(image_t image, int item) {
+  if (item == 0xFF) return "-";
+  // Past the table there is no name to read.
+  if (image.empty() || item >= tables::items.count) return "item #" + std::to_string(item);
+  return item_name(image, item);
+}
+
+void show(gui::text_t* t, const std::string& text) {
+  if (!t || t->full_text == text) return;
+  t->set_text(text);
+  t->invalidate();
+}
+
+void show(gui::text_t* t, const std::string& text, const gui::colour_t& colour) {
+  if (!t) return;
+  if (!(t->text_colour == colour)) {
+    t->text_colour = colour;
+    t->invalidate();
+  }
+  show(t, text);
+}
+
+// The box of a number field shows a text of the page's own; its region keeps the value.
+void show_number(numeric_t& n, int value, const std::string& text) {
+  if (n.region) n.region->set_value(float(value));
+  show(n.box, text);
+}
+
+struct personality_text_t {
+  const char* set;
+  bool set_is_a;
+  const char* clear;
+};
+constexpr personality_text_t personality_texts[5] = {{"Stubborn", true, "Flexible"},
+                                                     {"Responsible", false, "Careless"},
+                                                     {"Serious", false, "Carefree"},
+                                                     {"Pro-Varu", true, "Anti-Varu"},
+                                                     {"Warlike", true, "Peaceful"}};
+
+}  // namespace
+
+void characters::refresh() {
+  std::uint8_t* slot = data ? data->current_slot() : nullptr;
+  if (!portrait || !slot) return;
+  const image_t image = data->image();
+  const std::uint8_t* r = slot + status_offset + record_bytes * selected;
+  const int c = selected < 64 && r[0] < 105 ? r[0] : 0;
+  int type = -1;
+  std::uint8_t skills = 0, personality = 0, home = 0;
+  if (!image.empty()) {
+    const std::int64_t at = record_at(tables::characters, c);
+    skills = image[std::size_t(at + 12)];
+    personality = image[std::size_t(at + 13)];
+    type = image[std::size_t(at + 14)];
+    home = image[std::size_t(at + 15)];
+  }
+
+  refresh_list(slot);
+
+  // Name.
+  if (selected == 0) {
+    const char* name = reinterpret_cast<const char*>(slot + save_name_offset);
+    show(form.name, std::string(name, std::find(name, name + save_name_bytes, '\0')));
+  } else {
+    show(form.name, image.empty() ? "no ROM data" : read_character(image, c).name);
+  }
+  refresh_location(slot, r);
+  refresh_ai(r);
+
+  // Congeniality and the AI command.
+  static constexpr const char* congeniality[4] = {"Bad", "Fair", "Good", "Great"};
+  const int mood = (r[31] >> 4) & 3;
+  show_number(form.congeniality, mood, congeniality[mood]);
+  const int command = r[31] & 15;
+  std::string command_text = std::to_string(command);
+  if (!image.empty()) command_text = command < 8 ? table_entry(image, ai_command_table(), command) : "Halted";
+  show_number(form.ai_command, command, command_text);
+
+  set_number(form.index, r[0]);
+  set_number(form.health, float(u16(r + 4)), float(u16(r + 2)));
+  set_number(form.energy, float(u16(r + 8)), float(u16(r + 6)));
+  set_number(form.exp_needed, float(u16(r + 10)));
+  set_number(form.level, r[12]);
+  set_number(form.familiarity, r[14]);
+  set_number(form.intelligence, r[15]);
+  set_number(form.speed, r[16]);
+  set_number(form.luck, r[17]);
+  set_number(form.defense, r[20]);
+  set_number(form.resist, r[21]);
+  set_number(form.power, r[22]);
+  show(form.loc_unk, bit_text(r[13], 2, 7, ""));
+  show(form.with, image.empty() ? bracketed(r[1]) : character_name(r[1], image, slot + status_offset));
+
+  refresh_magic(type, r);
+  for (std::size_t k = 0; k < 5; ++k) show(form.equipment[k], item_text(image, r[23 + k]));
+  refresh_portrait(type);
+  refresh_rom_texts(type, skills, personality, home);
+}
+
+void characters::refresh_list(const std::uint8_t* slot) {
+  const image_t image = data->image();
+  for (int i = 0; i < record_count; ++i) {
+    gui::region_t* item = items[std::size_t(i)].region;
+    if (item && item->hovered != (i == selected)) {
+      item->hovered = i == selected;
+      item->invalidate();
+    }
+  }
+  for (int i = 0; i < record_count; ++i) {
+    const std::uint8_t* rec = slot + status_offset + record_bytes * i;
+    const std::uint8_t now[6] = {rec[0], rec[2], rec[3], rec[4], rec[5], rec[14]};
+    if (!std::equal(now, now + 6, list_bytes_.begin() + 6 * i)) {
+      std::copy(now, now + 6, list_bytes_.begin() + 6 * i);
+      names_stale = true;
+    }
+  }
+  if (!names_stale) return;
+  names_stale = false;
+  for (int i = 0; i < record_count; ++i) {
+    const std::uint8_t* rec = slot + status_offset + record_bytes * i;
+    list_item_t& item = items[std::size_t(i)];
+    if (!item.name || !item.trust) continue;
+    const int c = rec[0] < 105 ? rec[0] : 0;
+    std::string name = image.empty() ? "Character " + std::to_string(i + 1) : read_character(image, c).name;
+    const int health = u16(rec + 4), maximum = u16(rec + 2);
+    // A record without a maximum counts as full while it has any health.
+    const float h = maximum > 0 ? float(health) / float(maximum) : (health > 0 ? 1.0f : 0.0f);
+    gui::text_t& t = *item.name;
+    t.strike_through = h <= 0;
+    if (h >= 1) {
+      t.text_colour = white;
+    } else if (h > 0) {
+      t.text_colour = gui::from_hls(h * 0.333f, 0.5f, 1, 1);
+    } else {
+      t.text_colour = {0, 0, 0, 0.8f};
+      t.strike_colour = gui::from_hls(0, 0.5f, 1, 1);
+    }
+    t.underline = i >= 1 && rec[0] != i;
+    t.set_text(name);
+    t.invalidate();
+    const float trust = float(rec[14]) * 0.01f;
+    item.trust->set_visible(trust > 0);
+    if (trust > 0) item.trust->colour = gui::from_hls(trust * 0.666f, 0.5f, std::min(1.0f, trust * 5), 1);
+    item.trust->invalidate();
+  }
+}
+
+void characters::refresh_location(const std::uint8_t* slot, const std::uint8_t* r) {
+  bool underline = false;
+  std::string text;
+  if (selected == 0) {
+    text = "?";
+    underline = true;
+  } else {
+    // The leader at the end of the "with" chain; a chain that loops or leaves the records stops.
+    int u = selected;
+    for (int steps = 0; steps < record_count; ++steps) {
+      const int next = slot[status_offset + record_bytes * u + 1];
+      if (next == 0xFF || next == u || next >= record_count) break;
+      u = next;
+    }
+    int k = -1;
+    for (int e = 0; e < tables::locations; ++e) {
+      if (slot[location_entries + 3 * std::size_t(e)] == u) {
+        k = e;
+        break;
+      }
+    }
+    const image_t image = data->image();
+    if (!image.empty()) {
+      if (k < 0) k = image[std::size_t(record_at(tables::characters, u) + 15)];
+      text = location_name(k, image);
+    } else {
+      underline = k < 0;
+      text = bracketed(k);
+    }
+  }
+  static constexpr const char* stay[4] = {"Castle", "Inn", "Tea", "Unknown"};
+  if (selected != 0) text += std::string("/") + stay[r[13] & 3];
+  if (form.location && form.location->underline != underline) {
+    form.location->underline = underline;
+    form.location->invalidate();
+  }
+  show(form.location, text);
+}
+
+void characters::refresh_ai(const std::uint8_t* r) {
+  const image_t image = data->image();
+  std::string text[3];
+  bool written[3] = {};
+  auto put = [&](int k, std::string t) {
+    text[k] = std::move(t);
+    written[k] = true;
+  };
+  auto month = [&](int b) { return b == 0 ? std::string("next month") : month_name(b - 1, image); };
+  const std::uint8_t* status = r - record_bytes * selected;
+  if (!image.empty()) {
+    switch (r[31] & 15) {
+      case 0: put(0, "to: " + location_name(r[28], image)); break;
+      case 1:
+      case 7: put(0, "target: " + character_name(r[28], image, status)); break;
+      case 2:
+        put(0, "from: " + character_name(r[28], image, status));
+        put(1, "to: " + location_name(r[29], image));
+        break;
+      case 3:
+      case 4: put(1, "at: " + location_name(r[29], image)); break;
+      case 5:
+        put(1, "at: " + location_name(r[29], image));
+        if (r[30] != 0xFF) put(2, "until: " + month(r[30]));
+        break;
+      case 6: put(0, r[28] == 0 ? std::string("for: another day") : "until: " + month_name(r[28] - 1, image)); break;
+      default: break;
+    }
+  }
+  for (int k = 0; k < 3; ++k) {
+    const int b = r[28 + k];
+    show_number(form.ai[std::size_t(k)], b, written[k] ? text[k] : b == 0xFF ? "-" : std::to_string(b));
+  }
+}
+
+void characters::refresh_magic(int type, const std::uint8_t* r) {
+  const image_t image = data->image();
+  const int g = std::int8_t(std::uint8_t(type)) >> 4;
+  const int flags = u16(r + 18);
+  for (int row = 0; row < 5; ++row) {
+    for (int col = 0; col < 3; ++col) show(form.magic[row][col], "");
+  }
+  if (g < 3) {
+    static constexpr int first[3] = {0, 5, 9};
+    for (int s = 0; s < 14; ++s) {
+      const int col = s < 5 ? 0 : s < 9 ? 1 : 2;
+      gui::text_t* cell = form.magic[s - first[col]][col];
+      const bool known = (flags >> s) & 1;
+      if (image.empty()) {
+        show(cell, known ? std::to_string(1 << s) : "");
+      } else if (g >= 0) {
+        show(cell, read_spell(image, 14 * g + s).name, known ? white : gui::colour_t{1, 1, 1, 0.2f});
+      }
+    }
+  }
+  std::string heading;
+  if (!image.empty() && g >= 0 && g < 3) heading = table_entry(image, &magic_groups, 4 * g);
+  show(form.magic_heading, heading);
+}
+
+void characters::refresh_portrait(int type) {
+  if (!portrait || !data->catalogue || data->catalogue->count == 0) return;
+  const int t = type, q = t / 16;
+  int p = t;
+  if (q == 0) {
+    p = t == 4 ? 3 : t > 4 ? t - 1 : t;
+  } else if (q == 1) {
+    p = t - 10;
+  } else if (q == 2) {
+    p = t - 22;
+  } else if (q == 3) {
+    p = t - 35;
+  }
+  if (p < 0) return;
+  const std::int32_t hero = (*data->catalogue)["town.portrait.hero"];
+  if (hero < 0) return;
+  const qo::bitmap_t* picture = data->catalogue->at(hero + p);
+  if (!picture || !argb_copy(*picture, portrait_bitmap_)) return;
+  portrait->bitmap = &portrait_bitmap_;
+  portrait->invalidate();
+}
+
+void characters::refresh_rom_texts(int type, std::uint8_t skills, std::uint8_t personality, std::uint8_t home) {
+  const image_t image = data->image();
+  // Skills: four cells after the heading cell.
+  std::vector<std::string> pieces;
+  if (skills != 0) {
+    std::string piece;
+    for (char ch : skill_bits_text(skills) + " ") {
+      if (ch == ' ' || ch == ',') {
+        if (!piece.empty()) pieces.push_back(piece);
+        piece.clear();
+      } else {
+        piece += ch;
+      }
+    }
+  }
+  gui::text_t* cells[4] = {form.skills[0][1], form.skills[0][2], form.skills[1][1], form.skills[1][2]};
+  for (std::size_t k = 0; k < 4; ++k) show(cells[k], k < pieces.size() ? pieces[k] : std::string());
+
+  const gui::colour_t a = gui::from_hls(0, 0.75f, 0.75f, 1), b = gui::from_hls(0.333f, 0.75f, 0.75f, 1);
+  gui::text_t* targets[5] = {form.personality, form.personality_label[0], form.personality_value[0],
+                             form.personality_label[1], form.personality_value[1]};
+  for (int bit = 0; bit < 5; ++bit) {
+    const auto& p = personality_texts[bit];
+    const bool set = (personality >> bit) & 1;
+    const bool colour_a = set == p.set_is_a;
+    show(targets[bit], set ? p.set : p.clear, colour_a ? a : b);
+  }
+  std::string unk;
+  for (int bit = 5; bit < 8; ++bit) unk += (personality >> bit) & 1 ? '1' : '0';
+  show(form.pers_unk, unk);
+  show(form.class_name, class_name(std::uint8_t(type)));
+  show(form.home, image.empty() ? bracketed(home) : location_name(home, image));
+}
+
+}  // namespace navero_edit
