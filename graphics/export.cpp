@@ -7,6 +7,7 @@
 #include "game/data.h"
 #include "graphics/bmp_writer.h"
 #include "graphics/catalogue.h"
+#include "graphics/png_file.h"
 
 namespace navero_edit {
 
@@ -27,7 +28,7 @@ void count_write(export_summary_t& summary, const qo::write_result_t& written) {
   }
 }
 
-void write_bitmaps(data_t& data, const std::string& folder, export_summary_t& summary) {
+void write_bitmaps(data_t& data, const std::string& folder, picture_format_t format, export_summary_t& summary) {
   std::string dir = as_folder(folder) + "bitmaps/";
   qo::make_folders(dir);
   summary.ran = true;
@@ -38,8 +39,9 @@ void write_bitmaps(data_t& data, const std::string& folder, export_summary_t& su
     const qo::bitmap_t* b = catalogue.at(i);
     if (!b) continue;
     // Names come from the ROM (monster names): they never leave the folder.
-    std::string path = dir + qo::safe_file_name(b->name() ? b->name() : "") + ".bmp";
-    auto bytes = qo::gfx::encode_bmp(*b);
+    bool png = format == picture_format_t::png;
+    std::string path = dir + qo::safe_file_name(b->name() ? b->name() : "") + (png ? ".png" : ".bmp");
+    auto bytes = png ? qo::gfx::encode_png(*b) : qo::gfx::encode_bmp(*b);
     if (!bytes) {
       summary.failed.push_back(path + ": no pixels to write");
       continue;
@@ -71,10 +73,10 @@ void write_disassembly(data_t& data, const std::string& folder, export_summary_t
 
 }  // namespace
 
-export_summary_t export_data_summary(data_t& data, int mode, const std::string& folder) {
+export_summary_t export_data_summary(data_t& data, int mode, const std::string& folder, picture_format_t format) {
   export_summary_t summary;
   switch (mode) {
-    case export_bitmaps: write_bitmaps(data, folder, summary); break;
+    case export_bitmaps: write_bitmaps(data, folder, format, summary); break;
     case export_rom: write_rom(data, folder, summary); break;
     case export_disassembly: write_disassembly(data, folder, summary); break;
     default: break;
