@@ -74,7 +74,7 @@ TEST(PictureImport, RoundTripsForEveryKindOfEntry) {
   struct case_t {
     const char* name;
     const char* kind;
-    int x, y;        // pixel to change (compressed entries: its cell copies the next one, which keeps the stream small)
+    int x, y;        // pixel to change (compressed entries: its row of cells)
     bool colours;    // import the 32-bit form instead of the indexed one
     bool bmp;        // through a BMP file instead of PNG
   };
@@ -97,8 +97,8 @@ TEST(PictureImport, RoundTripsForEveryKindOfEntry) {
     std::uint8_t& px = edited.row(c.y)[c.x];
     px = std::uint8_t((px + 1) % (std::strcmp(c.name, "numbers.3") == 0 ? 4 : 16));
     if (std::strncmp(c.name, "ending", 6) == 0 || std::strcmp(c.name, "map") == 0) {
-      // the cell becomes a copy of its right neighbour
-      for (int y = c.y & ~7; y < (c.y & ~7) + 8; ++y) std::memmove(edited.row(y) + (c.x & ~7), edited.row(y) + (c.x & ~7) + 8, 8);
+      // The whole row of cells becomes index 0 (the fill value of these lists), so the stream can only shrink.
+      for (int y = c.y & ~7; y < (c.y & ~7) + 8; ++y) std::memset(edited.row(y), 0, std::size_t(edited.width));
     }
     bitmap_t picture = c.colours ? as_colours(edited) : edited;
     if (c.bmp) {
