@@ -1,4 +1,5 @@
 // BPS patches: "BPS1", variable-length numbers, four actions, three CRC-32s (source, target, patch).
+#include <algorithm>
 #include <cstdio>
 
 #include "foundation/patch.h"
@@ -189,7 +190,7 @@ patch_result_t apply_bps(std::span<const std::uint8_t> source, std::span<const s
 
   patch_result_t r;
   std::vector<std::uint8_t>& out = r.bytes;
-  out.reserve(std::size_t(target_size));
+  out.reserve(std::size_t(std::min<std::uint64_t>(target_size, std::uint64_t(1) << 26)));
   std::uint64_t source_offset = 0, target_offset = 0;
   while (!in.done()) {
     std::uint64_t data = 0;
