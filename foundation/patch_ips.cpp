@@ -94,7 +94,7 @@ bool has_copier_header(std::size_t size) {
 
 patch_result_t create_ips(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target) {
   if (target.size() > ips_limit || source.size() > ips_limit) {
-    return fail("IPS patches cannot address files of 16 MiB or more; use BPS");
+    return fail("IPS patches cannot address files larger than 16 MiB; use BPS");
   }
   patch_result_t r;
   r.bytes = {'P', 'A', 'T', 'C', 'H'};

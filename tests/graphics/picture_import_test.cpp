@@ -9,6 +9,7 @@
 #include "graphics/catalogue.h"
 #include "graphics/picture_import.h"
 #include "graphics/png_file.h"
+#include "tests/graphics/image_magick.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -232,6 +233,33 @@ TEST(PictureImport, PictureFilesOfEveryAcceptedKind) {
   const std::uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   EXPECT_FALSE(qo::gfx::read_picture(junk, b, why));
   EXPECT_EQ(why, "not a PNG or BMP file");
+}
+
+TEST(PictureImport, FilesWrittenByImageMagickImportToTheSamePicture) {
+  if (magick::tool("convert").empty()) GTEST_SKIP() << "ImageMagick is not installed";
+  rom_t rom;
+  const bitmap_t& e = entry(rom.before, "magic.star2");
+  std::string dir = fixture::temp_folder("import-magick");
+  ASSERT_TRUE(qo::gfx::write_png(e, dir + "star.png"));
+  const char* outputs[] = {"PNG24:rgb.png", "PNG32:rgba.png", "PNG64:rgba16.png", "BMP3:rgb.bmp", "BMP:argb.bmp"};
+  for (const char* out : outputs) {
+    SCOPED_TRACE(out);
+    std::string target = out;
+    std::string file = dir + target.substr(target.find(':') + 1);
+    std::vector<std::string> argv = {magick::tool("convert"), dir + "star.png"};
+    if (target.find("PNG64") != std::string::npos) argv.insert(argv.end(), {"-interlace", "PNG"});
+    argv.push_back(target.substr(0, target.find(':') + 1) + file);
+    ASSERT_EQ(fixture::run_program(argv).status, 0);
+    std::string text = fixture::read_file(file);
+    bitmap_t picture;
+    std::string why;
+    ASSERT_TRUE(qo::gfx::read_picture({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, picture, why))
+        << why;
+    auto image = rom.image;
+    auto r = qo::gfx::import_picture(image, "magic.star2", picture);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(std::memcmp(r.picture.pixels, e.pixels, e.byte_count()), 0);
+  }
 }
 
 }  // namespace
