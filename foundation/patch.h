@@ -19,7 +19,7 @@ struct patch_result_t {
 // A patch that turns source into target. BPS copies unchanged runs from the
 // source and repeats runs of one byte from the target; IPS writes changed runs
 // (run-length records for runs of one byte) and a truncation when target is
-// shorter. IPS cannot address 16 MiB or more.
+// shorter. IPS offsets are 24 bits: files larger than 16 MiB are refused.
 patch_result_t create_bps(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target);
 patch_result_t create_ips(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target);
 

@@ -9,6 +9,7 @@
 #include "graphics/catalogue.h"
 #include "graphics/picture_import.h"
 #include "graphics/png_file.h"
+#include "graphics/tiles.h"
 #include "tests/graphics/image_magick.h"
 #include "tests/support/fixture.h"
 
@@ -173,6 +174,25 @@ TEST(PictureImport, RefusalsNameTheProblemAndChangeNothing) {
        "pixel (6, 5) has colour #123457, which is not in the palette of magic.flame"},
       {"ending.varukane", "fill cell changed", [](bitmap_t& b) { b.row(3)[19] ^= 1; },
        "the cell at (16, 0) is filled with index 0 by the entry's fill list and must keep it"},
+      {"ending.swordsman", "cell repeating a tile changed",
+       [](bitmap_t& b) {
+         // Where the list repeats data tile 65 (its last record).
+         const qo::gfx::fill_record_t list[] = {{9, 2, 0, 0},  {10, 1, 0, 0}, {2, 3, 0, 0},  {5, 6, 0, 0},
+                                                {5, 1, 0, 0},  {10, 1, 0, 0}, {10, 1, 0, 0}, {10, 1, 0, 0},
+                                                {15, 1, 65, 1}, {-1, 0, 0, 0}};
+         std::size_t inserted = 17, columns = 11;
+         std::size_t tiles = std::size_t(b.width / 8) * std::size_t(b.height / 8) - inserted;
+         qo::gfx::fill_layout_t layout;
+         for (std::size_t t = tiles; t + columns > tiles && t > 0; --t) {
+           if (qo::gfx::fill_list_layout(t, list, int(columns), layout) && layout.rows * 8 == b.height) break;
+         }
+         for (std::size_t n = 0; n < layout.cells.size(); ++n) {
+           if (layout.cells[n].kind == qo::gfx::fill_cell_t::kind_t::repeat) {
+             b.row(int(n / columns) * 8 + 2)[int(n % columns) * 8 + 3] ^= 1;
+           }
+         }
+       },
+       "repeats tile 65 of the entry and must show the same pixels"},
       {"ts.nihon", "cell past the tile limit", [](bitmap_t& b) { b.row(127)[127] = 1; },
        "the cell at (120, 120) lies past the entry's tiles and must hold index 0"},
       {"numbers.3", "index a 2-plane tile cannot hold", [](bitmap_t& b) { b.row(2)[5] = 7; },
