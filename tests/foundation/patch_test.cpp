@@ -184,9 +184,15 @@ TEST(Patch, DamagedOrForeignPatchesAreRefused) {
       {"bad patch CRC", true, [](bytes_t& p) { p[20] ^= 1; }, "its CRC32 does not match"},
       {"bad target CRC", true, [](bytes_t& p) { p[p.size() - 8] ^= 1; reseal(p); }, "the patched ROM has CRC32"},
       {"cut short", true, [](bytes_t& p) { p.erase(p.end() - 20, p.end() - 12); reseal(p); }, "damaged"},
-      {"target smaller than its actions", true, [](bytes_t& p) { p[6] = 0x20, p[7] = 0x9E; reseal(p); }  /* 4000 */, "past the target"},
+      {"target smaller than its actions", true,
+       [](bytes_t& p) {
+         p[6] = 0x20;  // target size 4000 instead of 5000
+         p[7] = 0x9E;
+         reseal(p);
+       },
+       "past the target"},
       {"not BPS", true, [](bytes_t& p) { p[0] = 'X'; }, "not a BPS patch"},
-      {"IPS without EOF", false, [](bytes_t& p) { p.resize(p.size() - 3); }, "without \"EOF\""},
+      {"IPS without EOF", false, [](bytes_t& p) { p.erase(p.end() - 3, p.end()); }, "without \"EOF\""},
       {"IPS record cut short", false, [](bytes_t& p) { p.resize(12); }, "cut short"},
       {"IPS record past the end", false, [](bytes_t& p) { p[5] = 0x01; }, "past the end"},
       {"IPS bytes after EOF", false, [](bytes_t& p) { p.push_back(1); }, "follow \"EOF\""},
