@@ -128,7 +128,54 @@ int decode_rows(std::span<const std::uint8_t> b, const bmp_header_t& h, const st
   return bmp_code::ok;
 }
 
+// Indices as they are, for pictures whose colour table matters to the caller.
+int decode_index_rows(std::span<const std::uint8_t> b, const bmp_header_t& h, std::uint32_t colours, bitmap_t& out) {
+  const std::size_t stride = row_stride(h);
+  const unsigned per_byte = 8 / h.bits, mask = (1u << h.bits) - 1;
+  for (std::int32_t y = 0; y < out.height; ++y) {
+    const std::uint8_t* src = b.data() + h.pixel_offset + std::size_t(y) * stride;
+    std::uint8_t* dst = out.row(h.height > 0 ? out.height - 1 - y : y);
+    for (std::int32_t x = 0; x < out.width; ++x) {
+      unsigned shift = 8 - h.bits * (1 + unsigned(x) % per_byte);
+      std::uint32_t index = (src[unsigned(x) / per_byte] >> shift) & mask;
+      if (index >= colours) return bmp_code::bad_colour_index;
+      dst[x] = std::uint8_t(index);
+    }
+  }
+  return bmp_code::ok;
+}
+
 }  // namespace
+
+int decode_bmp_picture(std::span<const std::uint8_t> bytes, bitmap_t& bitmap) {
+  bmp_header_t h;
+  if (int r = read_header(bytes, h)) return r;
+  if (int r = check_format(h)) return r;
+  std::uint32_t table[256] = {};
+  std::uint32_t colours = 0;
+  if (int r = read_colour_table(bytes, h, table, colours)) return r;
+  const std::int32_t rows = h.height < 0 ? -h.height : h.height;
+  if (!pixel_data_fits(bytes, h, rows)) return bmp_code::truncated;
+  if (h.bits <= 8) {
+    if (!bitmap.size(h.width, rows, 1)) return bmp_code::bad_size;
+    bitmap.palette.assign(table, table + colours);
+    return decode_index_rows(bytes, h, colours, bitmap);
+  }
+  bitmap.palette.clear();
+  if (!bitmap.size(h.width, rows, 4)) return bmp_code::bad_size;
+  if (int r = decode_rows(bytes, h, table, colours, bitmap)) return r;
+  // 24-bit files carry no alpha; 32-bit files with alpha 0 throughout do not use it.
+  bool any_alpha = false;
+  for (std::int32_t y = 0; y < rows && !any_alpha && h.bits == 32; ++y) {
+    for (std::int32_t x = 0; x < h.width && !any_alpha; ++x) any_alpha = (bitmap.row32(y)[x] >> 24) != 0;
+  }
+  if (!any_alpha) {
+    for (std::int32_t y = 0; y < rows; ++y) {
+      for (std::int32_t x = 0; x < h.width; ++x) bitmap.row32(y)[x] |= 0xFF000000u;
+    }
+  }
+  return bmp_code::ok;
+}
 
 bool looks_like_bmp(std::span<const std::uint8_t> b) {
   return b.size() >= bmp_min_size && b[0] == 'B' && b[1] == 'M';

@@ -61,6 +61,10 @@ bool looks_like_jpeg(std::span<const std::uint8_t> bytes);
 int decode_bmp(std::span<const std::uint8_t> bytes, bitmap_t& bitmap);
 int decode_tga(std::span<const std::uint8_t> bytes, bitmap_t& bitmap);
 int decode_jpeg(std::span<const std::uint8_t> bytes, bitmap_t& bitmap);
+// A BMP as a picture to import: 1-, 4- and 8-bit files keep their indices (1
+// byte per pixel, palette = the colour table as stored); 24- and 32-bit files
+// give opaque colours unless a 32-bit file uses its alpha bytes.
+int decode_bmp_picture(std::span<const std::uint8_t> bytes, bitmap_t& bitmap);
 
 // BMP when at least 54 bytes start with "BM", else TGA when its header holds
 // up; -1 when neither. JPEG is decoded by name only, as the loaders do.

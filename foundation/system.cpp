@@ -3,7 +3,9 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -246,46 +248,18 @@ std::uint32_t read_bits(const std::uint8_t* bytes, int first, int last) {
   return v;
 }
 
-namespace {
-// Slicing-by-16 tables of the reflected polynomial 0xEDB88320.
-struct crc_tables_t {
-  std::array<std::array<std::uint32_t, 256>, 16> t{};
-  constexpr crc_tables_t() {
-    for (std::uint32_t i = 0; i < 256; ++i) {
-      std::uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[0][i] = c;
-    }
-    for (std::uint32_t i = 0; i < 256; ++i) {
-      for (int s = 1; s < 16; ++s) t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFF];
-    }
-  }
-};
-constexpr crc_tables_t crc_tables;
-
-inline std::uint32_t load_le32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
-}  // namespace
-
+// zlib's CRC-32, fed in pieces its 32-bit length can take.
 std::uint32_t crc32_update(std::uint32_t crc, const void* bytes, std::size_t length) {
-  const auto& t = crc_tables.t;
-  const auto* p = static_cast<const std::uint8_t*>(bytes);
-  std::uint32_t c = ~crc;
-  while (length >= 16) {
-    std::uint32_t a = c ^ load_le32(p);
-    std::uint32_t b = load_le32(p + 4);
-    std::uint32_t d = load_le32(p + 8);
-    std::uint32_t e = load_le32(p + 12);
-    c = t[15][a & 0xFF] ^ t[14][(a >> 8) & 0xFF] ^ t[13][(a >> 16) & 0xFF] ^ t[12][a >> 24] ^
-        t[11][b & 0xFF] ^ t[10][(b >> 8) & 0xFF] ^ t[9][(b >> 16) & 0xFF] ^ t[8][b >> 24] ^
-        t[7][d & 0xFF] ^ t[6][(d >> 8) & 0xFF] ^ t[5][(d >> 16) & 0xFF] ^ t[4][d >> 24] ^
-        t[3][e & 0xFF] ^ t[2][(e >> 8) & 0xFF] ^ t[1][(e >> 16) & 0xFF] ^ t[0][e >> 24];
-    p += 16;
-    length -= 16;
+  const auto* p = static_cast<const Bytef*>(bytes);
+  uLong c = crc;
+  constexpr std::size_t piece = std::size_t(1) << 30;
+  while (length > 0) {
+    std::size_t n = std::min(length, piece);
+    c = ::crc32(c, p, uInt(n));
+    p += n;
+    length -= n;
   }
-  while (length--) c = t[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
-  return ~c;
+  return std::uint32_t(c);
 }
 
 std::uint32_t crc32(const void* bytes, long length) {

@@ -67,7 +67,7 @@ bool timer_due(interval_timer_t& timer);
 // Bits first..last (inclusive; bit 0 is the low bit of byte 0), first bit lowest.
 std::uint32_t read_bits(const std::uint8_t* bytes, int first, int last);
 
-// Standard reflected CRC-32. A negative length reads up to the zero byte.
+// The standard reflected CRC-32, computed by zlib. A negative length reads up to the zero byte.
 std::uint32_t crc32(const void* bytes, long length);
 std::uint32_t crc32_update(std::uint32_t crc, const void* bytes, std::size_t length);
 

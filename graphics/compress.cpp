@@ -1,5 +1,5 @@
-// The graphics compressor. Sections: code book from the tables, match finding and
-// optimal parse, stream layout in the order the decoder reads it.
+// The graphics compressor. Sections: code book from the tables, the match table over every
+// distance, the shortest-path and greedy+lazy parses, stream layout in the order the decoder reads it.
 #include "graphics/compress.h"
 
 #include <algorithm>
@@ -129,117 +129,196 @@ struct token_t {
   std::uint32_t distance = 0;  // D of a match, the byte of a literal
 };
 
-// Match candidates at one position, by increasing length.
-struct candidate_t {
-  std::uint32_t length;
-  std::uint32_t distance;  // D
+constexpr std::uint32_t literal_bits = 9;  // its flag and its byte
+
+// Distances grouped by the bits their code costs, cheapest first; a class is a
+// set of runs of consecutive D.
+struct distance_class_t {
+  std::uint32_t bits = 0;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;  // [first, last] D
 };
 
-class match_finder_t {
- public:
-  match_finder_t(std::span<const std::uint8_t> buf, std::size_t history, std::uint32_t max_distance,
-                 std::uint32_t max_bytes)
-      : buf_(buf), max_distance_(max_distance), max_bytes_(max_bytes), head_(0x10000, -1), prev_(buf.size(), -1) {
-    for (std::size_t i = 0; i < history; ++i) insert(i);
-  }
-
-  void insert(std::size_t i) {
-    if (i + 1 >= buf_.size()) return;
-    unsigned h = buf_[i] | (buf_[i + 1] << 8);
-    prev_[i] = head_[h];
-    head_[h] = std::int32_t(i);
-  }
-
-  // Fills out with the longest match for each new length found, nearest first.
-  void find(std::size_t i, std::vector<candidate_t>& out) {
-    out.clear();
-    if (i + 1 >= buf_.size()) return;
-    std::size_t limit = std::min<std::size_t>(max_bytes_, buf_.size() - i);
-    unsigned h = buf_[i] | (buf_[i + 1] << 8);
-    std::uint32_t best = 1;
-    int depth = 0;
-    for (std::int32_t j = head_[h]; j >= 0 && depth < max_depth; j = prev_[std::size_t(j)], ++depth) {
-      std::size_t d = i - std::size_t(j) - 1;
-      if (d > max_distance_) break;
-      if (buf_[std::size_t(j) + best] != buf_[i + best]) continue;
-      std::size_t n = 0;
-      while (n < limit && buf_[std::size_t(j) + n] == buf_[i + n]) ++n;
-      if (n > best) {
-        best = std::uint32_t(n);
-        out.push_back({best, std::uint32_t(d)});
-        if (n == limit) break;
-      }
-    }
-  }
-
- private:
-  static constexpr int max_depth = 64;
-  std::span<const std::uint8_t> buf_;
-  std::uint32_t max_distance_;
-  std::uint32_t max_bytes_;
-  std::vector<std::int32_t> head_;
-  std::vector<std::int32_t> prev_;
-};
-
-std::vector<token_t> parse_optimal(const code_book_t& book, std::span<const std::uint8_t> data) {
-  // The decoder's output area holds 0xCD before the data: matches may reach into it.
-  std::size_t history = std::min<std::size_t>(book.max_distance + 1, 0x2000);
-  std::vector<std::uint8_t> buf(history + data.size(), 0xCD);
-  std::copy(data.begin(), data.end(), buf.begin() + std::ptrdiff_t(history));
-  std::uint32_t max_bytes = book.max_length + 1;
-  match_finder_t finder(buf, history, book.max_distance, max_bytes);
-
-  // The cheapest distance code for every D up to the largest.
-  std::size_t n = data.size();
-  constexpr std::uint32_t infinite = std::numeric_limits<std::uint32_t>::max();
-  std::vector<std::uint32_t> cost(n + 1, infinite);
-  std::vector<token_t> choice(n + 1);
-  cost[0] = 0;
-  std::vector<candidate_t> candidates;
-  constexpr std::uint32_t long_match = 200;
-
-  for (std::size_t i = 0; i < n; ++i) {
-    std::size_t at = history + i;
-    if (cost[i] == infinite) {
-      finder.insert(at);
+std::vector<distance_class_t> distance_classes(const code_book_t& book) {
+  std::vector<distance_class_t> classes;
+  for (std::uint32_t d = 0; d < book.distances.size();) {
+    const auto& code = book.distances[d];
+    if (!code.valid) {
+      ++d;
       continue;
     }
-    if (cost[i] + 9 < cost[i + 1]) {
-      cost[i + 1] = cost[i] + 9;
-      choice[i + 1] = {0, data[i]};
+    std::uint32_t last = d;
+    while (last + 1 < book.distances.size() && book.distances[last + 1].valid &&
+           book.distances[last + 1].consumed == code.consumed) {
+      ++last;
     }
-    if (book.any_match) finder.find(at, candidates);
-    finder.insert(at);
-    std::uint32_t covered = 1;
-    for (const candidate_t& c : candidates) {
-      const auto& dcode = book.distances[c.distance];
-      if (!dcode.valid) continue;
-      for (std::uint32_t len = covered + 1; len <= c.length; ++len) {
+    auto found = std::find_if(classes.begin(), classes.end(), [&](const auto& c) { return c.bits == code.consumed; });
+    if (found == classes.end()) found = classes.insert(classes.end(), {code.consumed, {}});
+    found->runs.push_back({d, last});
+    d = last + 1;
+  }
+  std::sort(classes.begin(), classes.end(), [](const auto& a, const auto& b) { return a.bits < b.bits; });
+  return classes;
+}
+
+// For every position and distance class: the longest match the class offers
+// (capped at the longest copy) and a distance that gives it. Built from the
+// end: the match at D from position i is one longer than the one from i + 1
+// when the bytes at i agree, so every distance is tried at every position.
+// The decoder's output area holds 0xCD before the data, and matches may reach
+// into it.
+class match_table_t {
+  // One step back for count distances: a match grows where the byte agrees and
+  // ends where it does not. Returns the longest.
+  // Signed 16-bit lanes: the plain vector unit has a signed maximum only.
+  static std::int16_t extend(std::int16_t* __restrict r, const std::uint8_t* __restrict back, std::size_t count,
+                             std::uint8_t here, std::int16_t cap) {
+    std::int16_t m = 0;
+    for (std::size_t d = 0; d < count; ++d) {
+      std::int16_t longer = std::int16_t(r[d] + (r[d] < cap ? 1 : 0));
+      std::int16_t v = back[d] == here ? longer : std::int16_t(0);
+      r[d] = v;
+      m = v > m ? v : m;
+    }
+    return m;
+  }
+
+ public:
+  match_table_t(const code_book_t& book, std::span<const std::uint8_t> data)
+      : classes_(distance_classes(book)), n_(data.size()), k_(classes_.size()) {
+    longest_.assign(n_ * k_, 0);
+    distance_.assign(n_ * k_, 0);
+    if (k_ == 0 || n_ == 0) return;
+    const std::uint32_t span = std::uint32_t(book.distances.size());  // D from 0 to the largest with a code
+    const std::int16_t cap = std::int16_t(std::min<std::uint32_t>(book.max_length + 1, 0x7FFF));
+    // Reversed, so that the byte D + 1 back lies at an increasing index as D grows.
+    std::vector<std::uint8_t> reversed(n_ + span + 1, 0xCD);
+    for (std::size_t i = 0; i < n_; ++i) reversed[n_ - 1 - i] = data[i];
+    std::vector<std::int16_t> run(span, 0);
+    std::int16_t* r = run.data();
+    // Distances without a code are never used: only the classes' runs are kept up to date.
+    struct stretch_t {
+      std::uint32_t first, end;
+      std::size_t c;
+    };
+    std::vector<stretch_t> stretches;
+    for (std::size_t c = 0; c < k_; ++c) {
+      for (auto [first, last] : classes_[c].runs) stretches.push_back({first, last + 1, c});
+    }
+    std::vector<std::int16_t> best(k_);
+    for (std::size_t i = n_; i-- > 0;) {
+      const std::uint8_t here = data[i];
+      const std::uint8_t* back = reversed.data() + (n_ - i);  // back[D]: the byte D + 1 before i
+      std::fill(best.begin(), best.end(), 0);
+      for (const stretch_t& s : stretches) {
+        std::int16_t m = extend(r + s.first, back + s.first, s.end - s.first, here, cap);
+        best[s.c] = std::max(best[s.c], m);
+      }
+      for (std::size_t c = 0; c < k_; ++c) {
+        if (best[c] < 2) continue;
+        longest_[i * k_ + c] = std::uint16_t(best[c]);
+        distance_[i * k_ + c] = first_with(c, best[c], r);
+      }
+    }
+  }
+
+  std::size_t classes() const { return k_; }
+  std::uint32_t bits(std::size_t c) const { return classes_[c].bits; }
+  std::uint16_t longest(std::size_t i, std::size_t c) const { return longest_[i * k_ + c]; }
+  std::uint32_t distance(std::size_t i, std::size_t c) const { return distance_[i * k_ + c]; }
+
+ private:
+  std::uint32_t first_with(std::size_t c, std::int16_t length, const std::int16_t* r) const {
+    for (auto [first, last] : classes_[c].runs) {
+      for (std::size_t d = first; d <= std::size_t(last); ++d) {
+        if (r[d] == length) return std::uint32_t(d);
+      }
+    }
+    return 0;
+  }
+
+  std::vector<distance_class_t> classes_;
+  std::size_t n_, k_;
+  std::vector<std::uint16_t> longest_;
+  std::vector<std::uint32_t> distance_;
+};
+
+std::vector<token_t> literals(std::span<const std::uint8_t> data) {
+  std::vector<token_t> tokens;
+  tokens.reserve(data.size());
+  for (std::uint8_t b : data) tokens.push_back({0, b});
+  return tokens;
+}
+
+// The cheapest parse in bits: a shortest path from the end, where a literal
+// costs its flag and byte and a match its flag and its two codes. For each
+// length the cheapest class that reaches it is the cheapest distance, so every
+// (length, distance) pair is weighed.
+std::vector<token_t> parse_optimal(const code_book_t& book, const match_table_t& table,
+                                   std::span<const std::uint8_t> data) {
+  const std::size_t n = data.size();
+  constexpr std::uint64_t infinite = std::numeric_limits<std::uint64_t>::max() / 2;
+  std::vector<std::uint64_t> cost(n + 1, infinite);
+  std::vector<token_t> choice(n);
+  cost[n] = 0;
+  for (std::size_t i = n; i-- > 0;) {
+    cost[i] = literal_bits + cost[i + 1];
+    choice[i] = {0, data[i]};
+    std::uint32_t reached = 1;
+    for (std::size_t c = 0; c < table.classes(); ++c) {
+      std::uint32_t longest = table.longest(i, c);
+      if (longest <= reached) continue;
+      std::uint64_t base = 1 + table.bits(c);
+      for (std::uint32_t len = reached + 1; len <= longest; ++len) {
         const auto& lcode = book.lengths[len - 1];
         if (!lcode.valid) continue;
-        std::uint32_t total = cost[i] + 1 + lcode.consumed + dcode.consumed;
-        if (total < cost[i + len]) {
-          cost[i + len] = total;
-          choice[i + len] = {len, c.distance};
+        std::uint64_t total = base + lcode.consumed + cost[i + len];
+        if (total < cost[i]) {
+          cost[i] = total;
+          choice[i] = {len, table.distance(i, c)};
         }
       }
-      covered = c.length;
-    }
-    // A very long match is taken as it is: the positions it covers start nothing.
-    if (!candidates.empty() && candidates.back().length >= long_match &&
-        book.lengths[candidates.back().length - 1].valid && book.distances[candidates.back().distance].valid) {
-      std::size_t end = i + candidates.back().length;
-      for (std::size_t k = i + 1; k < end; ++k) finder.insert(history + k);
-      i = end - 1;
+      reached = longest;
     }
   }
   std::vector<token_t> tokens;
-  for (std::size_t i = n; i > 0;) {
-    token_t t = choice[i];
-    tokens.push_back(t);
-    i -= t.length ? t.length : 1;
+  for (std::size_t i = 0; i < n;) {
+    tokens.push_back(choice[i]);
+    i += choice[i].length ? choice[i].length : 1;
   }
-  std::reverse(tokens.begin(), tokens.end());
+  return tokens;
+}
+
+// The longest usable match at i, the cheapest distance among those that give it.
+token_t longest_match(const code_book_t& book, const match_table_t& table, std::size_t i) {
+  token_t best;
+  std::uint32_t best_bits = 0;
+  for (std::size_t c = 0; c < table.classes(); ++c) {
+    std::uint32_t len = table.longest(i, c);
+    while (len >= 2 && !book.lengths[len - 1].valid) --len;
+    if (len < 2) continue;
+    std::uint32_t bits = table.bits(c) + book.lengths[len - 1].consumed;
+    if (len > best.length || (len == best.length && bits < best_bits)) {
+      best = {len, table.distance(i, c)};
+      best_bits = bits;
+    }
+  }
+  return best;
+}
+
+// The usual reference: take the longest match unless the next position starts a longer one.
+std::vector<token_t> parse_greedy_lazy(const code_book_t& book, const match_table_t& table,
+                                       std::span<const std::uint8_t> data) {
+  std::vector<token_t> tokens;
+  for (std::size_t i = 0; i < data.size();) {
+    token_t here = longest_match(book, table, i);
+    if (here.length && (i + 1 >= data.size() || longest_match(book, table, i + 1).length <= here.length)) {
+      tokens.push_back(here);
+      i += here.length;
+    } else {
+      tokens.push_back({0, data[i]});
+      ++i;
+    }
+  }
   return tokens;
 }
 
@@ -259,6 +338,14 @@ class bit_stream_t {
   std::vector<std::uint16_t> words_;
   std::size_t size_ = 0;
 };
+
+std::uint64_t parse_bits(const code_book_t& book, const std::vector<token_t>& tokens) {
+  std::uint64_t bits = 0;
+  for (const token_t& t : tokens) {
+    bits += t.length ? 1u + book.lengths[t.length - 1].consumed + book.distances[t.distance].consumed : literal_bits;
+  }
+  return bits;
+}
 
 // Lays out flag bytes, refill words and literals in the order the decoder reads them.
 std::vector<std::uint8_t> lay_out(const code_book_t& book, const std::vector<token_t>& tokens) {
@@ -319,14 +406,24 @@ compress_result_t compress_graphics(const code_book_t& book, std::span<const std
                      std::to_string(data.size()) + " given)";
     return result;
   }
-  std::vector<token_t> tokens;
+  auto keep = [&](const std::vector<token_t>& tokens) {
+    result.stream = lay_out(book, tokens);
+    result.bits = parse_bits(book, tokens);
+  };
   if (parse == parse_t::literal || !book.any_match) {
-    tokens.reserve(data.size());
-    for (std::uint8_t b : data) tokens.push_back({0, b});
+    keep(literals(data));
   } else {
-    tokens = parse_optimal(book, data);
+    match_table_t table(book, data);
+    auto greedy = parse_greedy_lazy(book, table, data);
+    if (parse == parse_t::greedy_lazy) {
+      keep(greedy);
+    } else {
+      keep(parse_optimal(book, table, data));
+      // Bits round up to whole flag bytes and refill words: the greedy stream can come out a byte or two
+      // shorter than the cheapest parse in bits, and then it is the one kept.
+      if (parse == parse_t::optimal && lay_out(book, greedy).size() < result.stream.size()) keep(greedy);
+    }
   }
-  result.stream = lay_out(book, tokens);
   result.ok = true;
   return result;
 }

@@ -30,14 +30,17 @@ struct code_book_t {
 std::optional<code_book_t> build_code_book(std::span<const std::uint8_t> rom, std::string* why = nullptr);
 
 enum class parse_t {
-  optimal,  // cheapest stream in bits over the matches found
-  literal,  // every byte a literal: the plain encoding to compare against
+  optimal,        // the shorter stream of shortest_path and greedy_lazy (bits round up to whole bytes)
+  shortest_path,  // the cheapest parse in bits over every length and distance the tables can express
+  greedy_lazy,    // the longest match unless the next byte starts a longer one: the reference
+  literal,        // every byte a literal: the plain encoding to compare against
 };
 
 struct compress_result_t {
   bool ok = false;
   std::vector<std::uint8_t> stream;
-  std::string message;  // why it failed
+  std::uint64_t bits = 0;  // the parse's flag, literal and code bits (without the end code)
+  std::string message;     // why it failed
 };
 
 // The largest input a stream can carry: the decoder's output area is 64 KiB and

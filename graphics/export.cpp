@@ -9,6 +9,7 @@
 #include "game/data.h"
 #include "graphics/bmp_writer.h"
 #include "graphics/catalogue.h"
+#include "graphics/png_file.h"
 
 namespace navero_edit {
 
@@ -37,7 +38,7 @@ std::string unique_file_name(const std::string& name, std::set<std::string>& use
   return candidate;
 }
 
-void write_bitmaps(data_t& data, const std::string& folder, export_summary_t& summary) {
+void write_bitmaps(data_t& data, const std::string& folder, picture_format_t format, export_summary_t& summary) {
   std::string dir = as_folder(folder) + "bitmaps/";
   qo::make_folders(dir);
   summary.ran = true;
@@ -49,11 +50,13 @@ void write_bitmaps(data_t& data, const std::string& folder, export_summary_t& su
     const qo::bitmap_t* b = catalogue.at(i);
     if (!b) continue;
     // Names come from the ROM (monster names): they never leave the folder.
+    bool png = format == picture_format_t::png;
+    const char* extension = png ? ".png" : ".bmp";
     std::string safe = qo::safe_file_name(b->name() ? b->name() : "");
     std::string file = unique_file_name(safe, used);
-    if (file != safe) summary.renamed.push_back(std::string(b->name() ? b->name() : "") + ": " + file + ".bmp");
-    std::string path = dir + file + ".bmp";
-    auto bytes = qo::gfx::encode_bmp(*b);
+    if (file != safe) summary.renamed.push_back(std::string(b->name() ? b->name() : "") + ": " + file + extension);
+    std::string path = dir + file + extension;
+    auto bytes = png ? qo::gfx::encode_png(*b) : qo::gfx::encode_bmp(*b);
     if (!bytes) {
       summary.failed.push_back(path + ": no pixels to write");
       continue;
@@ -85,10 +88,10 @@ void write_disassembly(data_t& data, const std::string& folder, export_summary_t
 
 }  // namespace
 
-export_summary_t export_data_summary(data_t& data, int mode, const std::string& folder) {
+export_summary_t export_data_summary(data_t& data, int mode, const std::string& folder, picture_format_t format) {
   export_summary_t summary;
   switch (mode) {
-    case export_bitmaps: write_bitmaps(data, folder, summary); break;
+    case export_bitmaps: write_bitmaps(data, folder, format, summary); break;
     case export_rom: write_rom(data, folder, summary); break;
     case export_disassembly: write_disassembly(data, folder, summary); break;
     default: break;

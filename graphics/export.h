@@ -10,6 +10,9 @@ struct data_t;
 
 enum export_mode_t { export_bitmaps = 0, export_rom = 1, export_disassembly = 2 };
 
+// File format of exported pictures: BMP as the menu writes them, or indexed PNG.
+enum class picture_format_t { bmp, png };
+
 // What an export did, for callers that report (the menu command reports nothing).
 struct export_summary_t {
   bool ran = false;                  // the mode applied (a ROM was loaded where one is needed)
@@ -19,10 +22,11 @@ struct export_summary_t {
   std::vector<std::string> renamed;  // "name: file" of pictures whose file name was taken
 };
 
-// mode 0: folder + "bitmaps/" + name + ".bmp" for every catalogue entry;
+// mode 0: folder + "bitmaps/" + name + ".bmp" (".png" with that format) for every catalogue entry;
 // mode 1: "modified_" + the ROM file name in folder (or next to the ROM when empty);
 // mode 2: the disassembly run into folder. Other modes do nothing.
-export_summary_t export_data_summary(data_t& data, int mode, const std::string& folder);
+export_summary_t export_data_summary(data_t& data, int mode, const std::string& folder,
+                                     picture_format_t format = picture_format_t::bmp);
 inline void export_data(data_t& data, int mode, const std::string& folder) {
   (void)export_data_summary(data, mode, folder);
 }

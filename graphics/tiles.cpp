@@ -53,6 +53,26 @@ std::array<std::uint8_t, 64> decode_tile(const std::uint8_t* bytes, int planes) 
   return out;
 }
 
+bool encode_tile(const std::uint8_t* indices, int planes, std::uint8_t* bytes) {
+  std::memset(bytes, 0, tile_bytes(planes));
+  bool held = true;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      unsigned v = indices[8 * y + x];
+      if (planes == 1) {
+        held = held && (v == 0 || v == 0x80);
+        v = v >> 7;
+      } else {
+        held = held && v < (1u << planes);
+      }
+      for (int q = 0; q < planes; ++q) {
+        if ((v >> q) & 1) bytes[plane_byte(planes, q, y)] |= std::uint8_t(0x80 >> x);
+      }
+    }
+  }
+  return held;
+}
+
 void place_tile(const std::uint8_t* bytes, int planes, bitmap_t& bitmap, int x, int y) {
   for (int row = 0; row < 8; ++row) {
     std::uint64_t v = tile_row(bytes, planes, row);
@@ -101,19 +121,22 @@ void place_block_grid(const tile_source_t& source, std::size_t first, int column
   }
 }
 
-bool build_fill_list_picture(const tile_source_t& source, std::span<const fill_record_t> list, int columns,
-                             bitmap_t& bitmap) {
+bool fill_list_layout(std::size_t tile_count, std::span<const fill_record_t> list, int columns,
+                      fill_layout_t& layout) {
   std::size_t records = 0;
   std::int64_t inserted = 0;
   while (records < list.size() && list[records].gap >= 0) inserted += list[records++].count;
-  std::int64_t tiles = std::int64_t(source.count());
+  std::int64_t tiles = std::int64_t(tile_count);
   if (columns <= 0 || inserted < 0) return false;
   std::int64_t cells = tiles + inserted;
   std::int64_t rows = cells > 0 ? (cells + columns - 1) / columns : 0;
   if (rows > 0x7FFF / 8 || std::int64_t(columns) * 8 > 0x7FFF) return false;
-  if (!bitmap.size(columns * 8, std::int32_t(rows) * 8, 1)) return false;
+  layout.columns = columns;
+  layout.rows = int(rows);
+  layout.cells.assign(std::size_t(rows) * std::size_t(columns), {});
 
   // A run repeats a data tile (from_tiles) or fills solid cells with the fill value.
+  using kind_t = fill_cell_t::kind_t;
   std::int64_t last = 0;
   std::size_t record = 0;
   std::int64_t run = 0;
@@ -121,40 +144,51 @@ bool build_fill_list_picture(const tile_source_t& source, std::span<const fill_r
   std::int64_t run_tile = -1;
   std::uint8_t fill = 0;
   std::int64_t next = 0;
-  std::int64_t cell = 0;
-  for (std::int64_t j = 0; j < rows; ++j) {
-    for (std::int64_t i = 0; i < columns; ++i, ++cell) {
-      int x = int(i * 8), y = int(j * 8);
-      if (run <= 0 && record < records && cell - last == list[record].gap) {
-        // A count of 0 or less starts no run and keeps the record current.
-        const fill_record_t& r = list[record];
-        run = r.count;
-        run_from_tiles = r.from_tiles != 0;
-        if (run_from_tiles) {
-          run_tile = r.value;
-        } else {
-          fill = std::uint8_t(r.value);
-        }
-      }
-      if (run <= 0) {
-        if (next < tiles) {
-          place_tile(source.tile(std::size_t(next++)), source.planes, bitmap, x, y);
-        } else {
-          fill_cell(bitmap, x, y, fill);
-        }
-        continue;
-      }
-      if (!run_from_tiles) {
-        fill_cell(bitmap, x, y, fill);
-      } else if (run_tile >= 0 && run_tile < tiles) {
-        place_tile(source.tile(std::size_t(run_tile)), source.planes, bitmap, x, y);
+  for (std::int64_t cell = 0; cell < rows * columns; ++cell) {
+    fill_cell_t& out = layout.cells[std::size_t(cell)];
+    if (run <= 0 && record < records && cell - last == list[record].gap) {
+      // A count of 0 or less starts no run and keeps the record current.
+      const fill_record_t& r = list[record];
+      run = r.count;
+      run_from_tiles = r.from_tiles != 0;
+      if (run_from_tiles) {
+        run_tile = r.value;
       } else {
-        fill_cell(bitmap, x, y, 0);  // the decoded data has no such tile
+        fill = std::uint8_t(r.value);
       }
-      last = cell + 1;
-      if (--run == 0) {
-        ++record;
-        run_tile = -1;
+    }
+    if (run <= 0) {
+      out = next < tiles ? fill_cell_t{kind_t::data, next++, 0} : fill_cell_t{kind_t::solid, 0, fill};
+      continue;
+    }
+    if (!run_from_tiles) {
+      out = {kind_t::solid, 0, fill};
+    } else if (run_tile >= 0 && run_tile < tiles) {
+      out = {kind_t::repeat, run_tile, 0};
+    } else {
+      out = {kind_t::solid, 0, 0};  // the decoded data has no such tile
+    }
+    last = cell + 1;
+    if (--run == 0) {
+      ++record;
+      run_tile = -1;
+    }
+  }
+  return true;
+}
+
+bool build_fill_list_picture(const tile_source_t& source, std::span<const fill_record_t> list, int columns,
+                             bitmap_t& bitmap) {
+  fill_layout_t layout;
+  if (!fill_list_layout(source.count(), list, columns, layout)) return false;
+  if (!bitmap.size(columns * 8, layout.rows * 8, 1)) return false;
+  for (int j = 0; j < layout.rows; ++j) {
+    for (int i = 0; i < columns; ++i) {
+      const fill_cell_t& c = layout.cells[std::size_t(j) * std::size_t(columns) + std::size_t(i)];
+      if (c.kind == fill_cell_t::kind_t::solid) {
+        fill_cell(bitmap, i * 8, j * 8, c.value);
+      } else {
+        place_tile(source.tile(std::size_t(c.tile)), source.planes, bitmap, i * 8, j * 8);
       }
     }
   }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "graphics/bitmap.h"
 
@@ -15,6 +16,11 @@ constexpr std::size_t tile_bytes(int planes) { return std::size_t(8 * planes); }
 // an odd last plane follows as 8 bytes. A single plane gives 0x80 for a set bit.
 // bytes must hold tile_bytes(planes) bytes; planes is 1 to 8.
 std::array<std::uint8_t, 64> decode_tile(const std::uint8_t* bytes, int planes);
+
+// The inverse of decode_tile: 64 indices, row by row, into tile_bytes(planes)
+// bytes. False when an index cannot be held (p planes hold 0 to 2^p - 1; a
+// single plane holds 0 and 0x80); the bytes are written either way.
+bool encode_tile(const std::uint8_t* indices, int planes, std::uint8_t* bytes);
 
 // decode_tile written into the 8x8 cell at (x, y) of an indexed bitmap; the
 // caller keeps the cell inside the bitmap.
@@ -45,6 +51,23 @@ struct fill_record_t {
   std::int32_t value = 0;
   std::uint8_t from_tiles = 0;
 };
+
+// What one cell of a fill-list picture shows: data tile `tile` (placed in
+// order, or repeated by a run), or solid cells of `value`.
+struct fill_cell_t {
+  enum class kind_t : std::uint8_t { data, repeat, solid } kind = kind_t::solid;
+  std::int64_t tile = 0;
+  std::uint8_t value = 0;
+};
+struct fill_layout_t {
+  int columns = 0;
+  int rows = 0;
+  std::vector<fill_cell_t> cells;  // columns x rows, row by row
+};
+// The cells of a picture of `tiles` data tiles laid out with the list; false
+// when the size is out of range. A run repeating a tile the data lacks shows
+// solid index 0.
+bool fill_list_layout(std::size_t tiles, std::span<const fill_record_t> list, int columns, fill_layout_t& layout);
 
 // Sizes bitmap (columns x 8 wide, 1 byte per pixel) and lays out the tiles of
 // source with the cells the list inserts. A run repeating a tile the source

@@ -1,10 +1,18 @@
 // navero gfx decompress|compress: the game's graphics streams from and to plain bytes.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_graphics_files.h"
+#include "foundation/system.h"
 #include "graphics/compress.h"
+#include "graphics/catalogue.h"
 #include "graphics/decompress.h"
+#include "graphics/picture_import.h"
 
 namespace navero_cli {
 namespace {
@@ -86,7 +94,90 @@ int compress(const args_t& args) {
   return exit_ok;
 }
 
+// Whether two paths name one file (the same text, or the same file on disk).
+bool same_file(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// The written file loaded again as a ROM: the entry shows the picture, every other entry is as before.
+bool reloads_as_expected(const std::string& path, const navero_edit::bitmaps_t& before,
+                         const qo::gfx::import_result_t& imported, std::string& why) {
+  navero_edit::data_t data;
+  {
+    qo::output_capture_t quiet;
+    if (!graphics::load_rom(data, path) || !data.catalogue) {
+      why = "it does not load as a ROM";
+      return false;
+    }
+  }
+  const navero_edit::bitmaps_t& after = *data.catalogue;
+  if (after.count != before.count) {
+    why = "its catalogue differs";
+    return false;
+  }
+  for (std::int32_t i = 0; i < after.count; ++i) {
+    const qo::bitmap_t& a = *after.at(i);
+    const qo::bitmap_t& b = i == imported.entry ? imported.picture : *before.at(i);
+    if (a.width != b.width || a.height != b.height || a.palette != b.palette ||
+        std::memcmp(a.pixels, b.pixels, a.byte_count()) != 0) {
+      why = std::string("its entry ") + (a.name() ? a.name() : "?") + " is not what the import made";
+      return false;
+    }
+  }
+  return true;
+}
+
+int import(const args_t& args) {
+  const std::string &rom = args[1], &name = args[2], &picture_path = args[3], &out = args[4];
+  if (same_file(rom, out)) {
+    error("OUT must be a new file, not the ROM %s", rom.c_str());
+    return usage_error("gfx");
+  }
+  navero_edit::data_t data;
+  if (!graphics::load_rom(data, rom)) return exit_failed;
+  qo::filedata_t file;
+  if (!qo::file_load(file, picture_path)) {
+    error("cannot read %s", picture_path.c_str());
+    return exit_failed;
+  }
+  qo::bitmap_t picture;
+  std::string why;
+  if (!qo::gfx::read_picture(file.bytes(), picture, why)) {
+    error("%s: %s", picture_path.c_str(), why.c_str());
+    return exit_failed;
+  }
+  std::vector<std::uint8_t> image(data.image().begin(), data.image().end());
+  auto imported = qo::gfx::import_picture(image, name, picture);
+  if (!imported) {
+    error("%s: %s; %s not written", picture_path.c_str(), imported.message.c_str(), out.c_str());
+    return exit_failed;
+  }
+  // Written beside OUT first and checked there, so a failure leaves any earlier OUT alone.
+  std::string check = out + ".import-" + std::to_string(::getpid());
+  qo::write_options_t durable;
+  durable.durable = true;
+  auto written = qo::safe_write(check, image, durable);
+  if (!written) {
+    error("%s", written.message.c_str());
+    return exit_failed;
+  }
+  if (!reloads_as_expected(check, *data.catalogue, imported, why) || std::rename(check.c_str(), out.c_str()) != 0) {
+    if (why.empty()) why = std::strerror(errno);
+    std::remove(check.c_str());
+    error("%s: %s; not written", out.c_str(), why.c_str());
+    return exit_failed;
+  }
+  std::printf("imported %s into %s: %zu bytes changed", picture_path.c_str(), name.c_str(), imported.bytes_changed);
+  if (imported.stream_room) std::printf(", stream %zu of %zu bytes", imported.stream_size, imported.stream_room);
+  std::printf("; wrote %s\n", out.c_str());
+  return exit_ok;
+}
+
 int run_gfx(const args_t& args) {
+  if (args.size() == 5 && args[0] == "import") return import(args);
   if (args.size() == 4 && args[0] == "decompress") return decompress(args);
   if (args.size() == 4 && args[0] == "compress") return compress(args);
   return usage_error("gfx");
@@ -95,7 +186,8 @@ int run_gfx(const args_t& args) {
 const bool registered = register_command(
     {"gfx",
      "navero gfx decompress ROM ADDRESS OUT    # ADDRESS as $bb:aaaa or 0xbbaaaa\n"
-     "navero gfx compress ROM IN OUT           # stream that the ROM's own tables decode back to IN\n",
+     "navero gfx compress ROM IN OUT           # stream that the ROM's own tables decode back to IN\n"
+     "navero gfx import ROM NAME PICTURE OUT   # PNG or BMP into catalogue entry NAME, written to OUT\n",
      run_gfx});
 
 }  // namespace
