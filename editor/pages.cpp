@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include "editor/bitmaps_page.h"
 #include "editor/status_page.h"
 
 namespace navero_edit {
@@ -15,6 +16,7 @@ bool is(const std::string& label, const char* name) { return strcasecmp(label.c_
 
 std::unique_ptr<gui_page_t> make_page(const std::string& label, gui_t::callback_interface_t* callback, data_t* data) {
   if (is(label, "status")) return std::make_unique<status>(callback, data);
+  if (is(label, "bitmaps")) return std::make_unique<bitmaps>(callback, data);
   return nullptr;
 }
 

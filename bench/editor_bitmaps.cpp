@@ -1,0 +1,92 @@
+// Bitmaps page figures: opening the "Bitmap menu", its largest group, and the description build.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "editor/bitmap_menu.h"
+#include "foundation/system.h"
+#include "graphics/catalogue.h"
+#include "gui/dropbox.h"
+#include "gui/window.h"
+#include "platform/headless.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+const navero_edit::bitmaps_t& catalogue() {
+  static const auto built = [] {
+    qo::output_capture_t quiet;
+    auto c = std::make_unique<navero_edit::bitmaps_t>();
+    c->build(fixture::build_rom(1));
+    return c;
+  }();
+  return *built;
+}
+
+struct window_fixture_t {
+  window_fixture_t() {
+    qo::platform::use_headless();
+    top = std::make_unique<qo::platform::window_t>(qo::platform::kind_main, "bench", qo::rect_t<int>{0, 0, 700, 440});
+    top->create();
+    root = std::make_unique<qo::gui::window_t>(top.get(), qo::rect_t<int>{0, 0, 700, 440}, nullptr, "root");
+  }
+  std::unique_ptr<qo::platform::window_t> top;
+  std::unique_ptr<qo::gui::window_t> root;
+};
+
+// Goal: at most 5 ms.
+void BM_open_bitmap_menu(benchmark::State& state) {
+  window_fixture_t w;
+  auto* d = new qo::gui::dropbox_t({96, 108, 192, 122}, nullptr, 0, navero_edit::bitmap_menu_description(catalogue()));
+  w.root->root().add_child(d);
+  w.root->render();
+  auto& ctx = w.root->context();
+  for (auto _ : state) {
+    d->enter(ctx);
+    benchmark::DoNotOptimize(d->popup.get());
+    d->leave(ctx);
+  }
+}
+BENCHMARK(BM_open_bitmap_menu)->Unit(benchmark::kMicrosecond);
+
+qo::gui::dropbox_t* header_in(qo::gui::dropbox_t& d, const std::string& name) {
+  if (!d.popup) return nullptr;
+  std::vector<qo::gui::element_t*> todo{&d.popup->root()};
+  while (!todo.empty()) {
+    qo::gui::element_t* e = todo.back();
+    todo.pop_back();
+    if (e->name == name) return dynamic_cast<qo::gui::dropbox_t*>(e);
+    for (auto* c : e->children) todo.push_back(c);
+  }
+  return nullptr;
+}
+
+// The way a user reaches the largest group: the menu, its "bitmaps" header, then
+// "combat" (90 items in four columns). Goal: at most 5 ms for the three popups.
+void BM_open_bitmap_menu_to_largest_group(benchmark::State& state) {
+  window_fixture_t w;
+  auto* d = new qo::gui::dropbox_t({96, 108, 192, 122}, nullptr, 0, navero_edit::bitmap_menu_description(catalogue()));
+  w.root->root().add_child(d);
+  w.root->render();
+  auto& ctx = w.root->context();
+  for (auto _ : state) {
+    d->enter(ctx);
+    qo::gui::dropbox_t* top = header_in(*d, "bitmaps");
+    top->enter(d->popup->context());
+    qo::gui::dropbox_t* group = header_in(*top, "bitmaps.combat");
+    group->enter(top->popup->context());
+    benchmark::DoNotOptimize(group->popup.get());
+    group->leave(top->popup->context());
+    top->leave(d->popup->context());
+    d->leave(ctx);
+  }
+}
+BENCHMARK(BM_open_bitmap_menu_to_largest_group)->Unit(benchmark::kMicrosecond);
+
+void BM_bitmap_menu_description(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(navero_edit::bitmap_menu_description(catalogue()).size());
+}
+BENCHMARK(BM_bitmap_menu_description)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
