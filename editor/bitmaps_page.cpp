@@ -215,8 +215,10 @@ void bitmaps::on_event(gui::element_t* source, int) {
     case id_tile_offset:
     case id_width:
     case id_height: {
+      // In tiles of the planes in force (32 bytes is only the 4-plane size): with fewer
+      // planes the end of the image stays reachable, with more no grid starts past it.
       const std::int64_t w = value_of(tile_width), h = value_of(tile_height), o = value_of(tile_offset);
-      tile_address->set_range(0, float(std::max<std::int64_t>(0, (s - w * h * 32 - o) / 32)));
+      tile_address->set_range(0, float(std::max<std::int64_t>(0, (s - w * h * t - o) / t)));
       tile_address->set_value(tile_address->value);
       break;
     }

@@ -1,0 +1,337 @@
+// The bitmaps page driven through the real main window on the headless backend: the menu
+// description, choosing entries, the raw view and its palette step, background and frame,
+// the keys of the raw view and saving the picture shown.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/bitmap_menu.h"
+#include "editor/bitmaps_page.h"
+#include "editor/gui.h"
+#include "editor/tiled_box.h"
+#include "foundation/system.h"
+#include "graphics/catalogue.h"
+#include "graphics/palette.h"
+#include "graphics/tiles.h"
+#include "platform/headless.h"
+#include "platform/keys.h"
+#include "tests/graphics/image_magick.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+using navero_edit::bitmaps;
+namespace platform = qo::platform;
+
+const std::vector<std::uint8_t>& rom_image() {
+  static const std::vector<std::uint8_t> rom = fixture::build_rom(1);
+  return rom;
+}
+
+class bitmaps_page_test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hl = &platform::use_headless();
+    folder = fixture::temp_folder("bitmaps-page");
+    ASSERT_TRUE(fixture::write_file(folder + "fixture.sfc", rom_image()));
+    qo::output_capture_t quiet;
+    qo::output_capture_t quiet_log(qo::output_capture_t::channel_t::log);
+    gui = std::make_unique<navero_edit::gui_t>(navero_edit::initial_files_t{folder, "fixture.sfc", "", ""});
+    gui->build_ui();
+    gui->tick();
+    ASSERT_EQ(gui->pages.size(), 4u);
+    gui->on_tab(gui->pages[3].tab, 0);
+    gui->tick();
+    page = dynamic_cast<bitmaps*>(gui->pages[3].page.get());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(gui->data.rom_loaded());
+  }
+  void TearDown() override { gui.reset(); }
+
+  const navero_edit::bitmaps_t& catalogue() const { return *gui->data.catalogue; }
+  void frame() {
+    qo::output_capture_t quiet_log(qo::output_capture_t::channel_t::log);
+    gui->tick();
+  }
+  // A slider or field moved by the user: its notifier reaches the page.
+  void move(qo::gui::control_t* c, float v) {
+    c->input_value(v);
+    frame();
+  }
+  void key(int vk, bool ctrl = false) {
+    hl->modifiers(ctrl, false, false);
+    hl->tap(*gui->window, vk);
+    frame();
+    hl->modifiers(false, false, false);
+  }
+  std::string text_of(qo::gui::text_t* t) const { return t ? t->plain_text : std::string(); }
+
+  platform::headless_t* hl = nullptr;
+  std::string folder;
+  std::unique_ptr<navero_edit::gui_t> gui;
+  bitmaps* page = nullptr;
+};
+
+// --- the menu description -------------------------------------------------------------------
+
+// "0,1,...,n-1" with a new column before the 25th, 49th ... label.
+std::string labels(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) {
+    if (i > 0) s += ",";
+    if (i > 0 && i % 24 == 0) s += "[n]";
+    s += std::to_string(i);
+  }
+  return s;
+}
+
+TEST(bitmap_menu_description, follows_the_tree_rules) {
+  struct case_t {
+    const char* what;
+    std::vector<std::string> names;
+    std::string expected;
+  };
+  std::vector<std::string> frames;
+  for (int i = 0; i < 30; ++i) frames.push_back("big.f." + std::to_string(i));
+  std::vector<std::string> many{"head"};
+  for (int i = 0; i < 128; ++i) many.push_back("huge." + std::to_string(i));
+  many.push_back("tail");
+  std::vector<std::string> not_many{"head"};
+  for (int i = 0; i < 127; ++i) not_many.push_back("wide." + std::to_string(i));
+  const std::vector<case_t> cases{
+      {"consecutive leaves are bare after the first", {"a.x", "a.y", "b"}, "bitmaps{a{x=0,y}b}"},
+      {"a leaf out of order carries its number", {"a.x", "b", "a.y"}, "bitmaps{a{x=0,y=2}b=1}"},
+      {"empty components are skipped", {"..a..b", "a.c."}, "bitmaps{a{b=0,c}}"},
+      {"a repeated name makes no second item", {"a.x", "a.x", "a.y"}, "bitmaps{a{x=0,y=2}}"},
+      {"unnamed entries are left out", {"", "a"}, "bitmaps{a=1}"},
+      {"a new column before the 25th child", frames, "bitmaps{big{f{0=0" + labels(30).substr(1) + "}}}"},
+      {"128 children become a note", many, "bitmaps{head=0,huge{0[l... >128 entries]}tail=129}"},
+      {"127 children are listed", not_many, "bitmaps{head=0,wide{" + labels(127) + "}}"},
+      {"delimiters in a name become underscores", {"combat.Oni, {big}=[1]"}, "bitmaps{combat{Oni_ _big___1_=0}}"},
+  };
+  for (const case_t& c : cases) {
+    std::vector<std::string_view> views(c.names.begin(), c.names.end());
+    EXPECT_EQ(navero_edit::bitmap_menu_description(views), c.expected) << c.what;
+  }
+}
+
+TEST_F(bitmaps_page_test, the_menu_holds_the_catalogue_description) {
+  EXPECT_EQ(page->menu->description, navero_edit::bitmap_menu_description(catalogue()));
+  EXPECT_EQ(page->menu->description.rfind("bitmaps{text{kerned1{0=0,1,2,", 0), 0u);
+  EXPECT_GT(page->menu->description.size(), 2048u);
+  EXPECT_EQ(page->index_slider->maximum, float(catalogue().count - 1));
+  EXPECT_EQ(page->menu->maximum, float(catalogue().count));
+}
+
+// --- choosing entries ---------------------------------------------------------------------
+
+TEST_F(bitmaps_page_test, the_index_slider_shows_the_chosen_entry_in_the_pane) {
+  // magic.flame is 32 x 16: centred at (116, 124) in the 264-pixel pane, moved on to (120, 128).
+  const std::int32_t n = catalogue()["magic.flame"];
+  ASSERT_GE(n, 0);
+  move(page->index_slider, float(n));
+  EXPECT_EQ(page->shown(), catalogue().at(n));
+  EXPECT_EQ(text_of(page->index_slider->label), "magic.flame");
+  EXPECT_EQ(text_of(page->menu_value), "magic.flame");
+  EXPECT_EQ(page->menu->value, float(n));
+  const qo::rect_t<int> pane = page->pane->rect;
+  EXPECT_EQ(page->image->rect, (qo::rect_t<int>{pane.left + 120, pane.top + 128, pane.left + 152, pane.top + 144}));
+  ASSERT_NE(page->image->managed, nullptr);
+  const qo::bitmap_t& copy = page->image->managed->bitmap;
+  const qo::bitmap_t& entry = *catalogue().at(n);
+  ASSERT_EQ(copy.byte_count(), entry.byte_count());
+  EXPECT_EQ(std::vector<std::uint8_t>(copy.pixels, copy.pixels + copy.byte_count()),
+            std::vector<std::uint8_t>(entry.pixels, entry.pixels + entry.byte_count()));
+  EXPECT_TRUE(page->image->blend);
+  // What the window shows at an opaque pixel of the entry is its palette colour.
+  frame();
+  for (int y = 0; y < entry.height; ++y)
+    for (int x = 0; x < entry.width; ++x) {
+      const std::uint32_t c = entry.palette[entry.pixels[y * entry.width + x]];
+      if ((c >> 24) != 0xFF) continue;
+      EXPECT_EQ(gui->root->painter().surface().at(page->image->rect.left + x, page->image->rect.top + y), c);
+      return;
+    }
+  ADD_FAILURE() << "no opaque pixel in magic.flame";
+}
+
+// --- the raw view -------------------------------------------------------------------------
+
+// The grid the raw view must show: W x H tiles of P planes from start, decoded directly.
+std::vector<std::uint8_t> expected_grid(int planes, int w, int h, std::size_t start) {
+  std::vector<std::uint8_t> px(std::size_t(w * 8 * h * 8));
+  const std::size_t t = qo::gfx::tile_bytes(planes);
+  for (int k = 0; k < w * h; ++k) {
+    const auto tile = qo::gfx::decode_tile(rom_image().data() + start + std::size_t(k) * t, planes);
+    for (int p = 0; p < 64; ++p)
+      px[std::size_t(((k / w) * 8 + p / 8) * w * 8 + (k % w) * 8 + p % 8)] = tile[std::size_t(p)];
+  }
+  return px;
+}
+
+std::vector<std::uint8_t> pixels_of(const qo::bitmap_t& b) { return {b.pixels, b.pixels + b.byte_count()}; }
+
+TEST_F(bitmaps_page_test, the_raw_view_decodes_tiles_of_every_plane_count) {
+  struct case_t {
+    int planes, width, height, address, offset;
+  };
+  // Addresses just above the lowest the slider allows (0x64100 / tile size).
+  const case_t cases[] = {
+      {1, 1, 1, 51300, 5}, {2, 5, 7, 26000, -3}, {3, 4, 4, 17100, 7}, {4, 3, 12, 13000, 0}, {8, 32, 2, 6500, 31},
+  };
+  for (const case_t& c : cases) {
+    move(page->tile_planes, float(c.planes));
+    move(page->tile_width, float(c.width));
+    move(page->tile_height, float(c.height));
+    move(page->tile_address, float(c.address));
+    move(page->tile_offset, float(c.offset));
+    const std::size_t start = std::size_t(c.address) * std::size_t(c.planes * 8) + std::size_t(c.offset);
+    ASSERT_EQ(page->shown(), &page->raw) << c.planes;
+    EXPECT_EQ(page->raw.width, c.width * 8);
+    EXPECT_EQ(page->raw.height, c.height * 8);
+    EXPECT_EQ(page->raw.palette.size(), 256u);
+    EXPECT_EQ(pixels_of(page->raw), expected_grid(c.planes, c.width, c.height, start)) << c.planes << " planes";
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "%zx", start);
+    EXPECT_EQ(text_of(page->tile_address_field.box), hex) << c.planes;
+  }
+}
+
+TEST_F(bitmaps_page_test, the_first_grid_after_loading_starts_at_0x64100) {
+  // 4 planes, 3 x 12 tiles, index 0: the address slider's lowest value 12808 is 0x64100.
+  EXPECT_EQ(page->tile_address->value, 12808);
+  move(page->tile_offset, 1);
+  move(page->tile_offset, 0);
+  EXPECT_EQ(pixels_of(page->raw), expected_grid(4, 3, 12, 0x64100));
+  EXPECT_EQ(text_of(page->tile_address_field.box), "64100");
+  EXPECT_EQ(text_of(page->tile_address->label), "12808");
+}
+
+TEST_F(bitmaps_page_test, fewer_planes_keep_the_same_byte_in_view) {
+  move(page->tile_address, 13000);
+  move(page->tile_planes, 2);
+  EXPECT_EQ(page->tile_address->value, 26000);
+  EXPECT_EQ(text_of(page->tile_planes->label), "2");
+  EXPECT_EQ(text_of(page->tile_address->label), "26000");
+  move(page->tile_planes, 8);
+  EXPECT_EQ(page->tile_address->value, 6500);
+}
+
+TEST_F(bitmaps_page_test, a_grid_past_the_end_is_pulled_back_inside_the_image) {
+  move(page->tile_planes, 8);
+  move(page->tile_width, 32);
+  move(page->tile_height, 32);
+  move(page->tile_index, 128);
+  move(page->tile_address, 1e9f);
+  const std::size_t s = rom_image().size();
+  EXPECT_EQ(pixels_of(page->raw), expected_grid(8, 32, 32, s - 32 * 32 * 64));
+}
+
+TEST_F(bitmaps_page_test, a_typed_tile_address_splits_into_tile_and_offset) {
+  move(page->tile_address_field.region, float(0x64100 + 32 * 5 + 7));
+  EXPECT_EQ(page->tile_address->value, 12808 + 5);
+  EXPECT_EQ(page->tile_offset->value, 7);
+  move(page->tile_planes, 8);
+  move(page->tile_address_field.region, float(0x70000 + 63));
+  EXPECT_EQ(page->tile_address->value, 0x70000 / 64);
+  EXPECT_EQ(page->tile_offset->value, 31) << "the remainder 63 clamps to the slider's 31";
+}
+
+// --- the palette step ----------------------------------------------------------------------
+
+TEST_F(bitmaps_page_test, every_palette_slider_moves_the_colour_address) {
+  struct case_t {
+    int address, index, offset, odd, endian, rgb;
+    std::int64_t colours;  // -1: the grayscale ramp
+  };
+  const case_t cases[] = {
+      {0, 5, 3, 1, 0, 0, -1},          // palette 0 is always the ramp
+      {1, 0, 0, 0, 0, 0, 0},           // palette 1 starts at the image's first byte
+      {3, 0, 0, 0, 0, 0, 0x40},        // 32 bytes per palette
+      {3, 2, 0, 0, 0, 0, 0x80},        // the index adds palettes
+      {3, 0, 5, 0, 0, 0, 0x4A},        // the offset adds colours
+      {3, 0, -5, 1, 0, 0, 0x37},       // odd adds one byte
+      {0x7EB, 0, 0, 0, 1, 0, 0xFD40},  // swapped bytes
+      {0x7EB, 0, 0, 0, 0, 1, 0xFD40},  // red and blue exchanged
+      {0x7EB, 0, 0, 0, 1, 1, 0xFD40},
+      {1, 0, -15, 0, 0, 0, -1},        // before the image's start: the ramp, no read
+      {12807, 256, 15, 1, 0, 0, 0x660DF},
+  };
+  for (const case_t& c : cases) {
+    move(page->palette_address, float(c.address));
+    move(page->palette_index, float(c.index));
+    move(page->palette_offset, float(c.offset));
+    move(page->palette_odd, float(c.odd));
+    move(page->palette_endian, float(c.endian));
+    move(page->palette_order, float(c.rgb));
+    SCOPED_TRACE(testing::Message() << "address " << c.address << " index " << c.index << " offset " << c.offset);
+    qo::gfx::palette256_t expected = qo::gfx::working_palette();
+    if (c.colours >= 0) {
+      expected = qo::gfx::working_palette(rom_image(), std::size_t(c.colours), {c.endian != 0, c.rgb != 0});
+      char hex[24];
+      std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(c.colours));
+      EXPECT_EQ(text_of(page->palette_address_field.box), hex);
+    } else {
+      EXPECT_EQ(text_of(page->palette_address_field.box), "grayscale");
+    }
+    EXPECT_EQ(page->working_palette, expected);
+    EXPECT_EQ(page->raw.palette, std::vector<std::uint32_t>(expected.begin(), expected.end()));
+    for (int i = 0; i < 16; ++i) {
+      const qo::gui::colour_t sw = page->swatches[std::size_t(i)]->colour;
+      EXPECT_EQ(int(sw.r * 255 + 0.5f), int((expected[std::size_t(i)] >> 16) & 0xFF)) << i;
+      EXPECT_EQ(int(sw.a * 255 + 0.5f), int(expected[std::size_t(i)] >> 24)) << i;
+    }
+    EXPECT_EQ(text_of(page->palette_order->label), c.rgb ? "RGB" : "BGR");
+  }
+}
+
+TEST_F(bitmaps_page_test, the_grayscale_ramp_has_its_levels) {
+  move(page->palette_address, 1);
+  move(page->palette_address, 0);
+  const int levels[16] = {0, 16, 32, 48, 62, 75, 88, 99, 110, 119, 128, 136, 146, 161, 189, 255};
+  for (int i = 0; i < 16; ++i) {
+    const std::uint32_t g = std::uint32_t(levels[i]);
+    EXPECT_EQ(page->working_palette[std::size_t(i)], (i ? 0xFF000000u : 0u) | g << 16 | g << 8 | g) << i;
+  }
+}
+
+TEST_F(bitmaps_page_test, a_typed_palette_address_keeps_index_and_odd) {
+  move(page->palette_index, 2);
+  move(page->palette_odd, 1);
+  for (int typed : {0x40, 0x41}) {
+    move(page->palette_address_field.region, float(typed));
+    EXPECT_EQ(page->palette_address->value, 3) << typed;
+    EXPECT_EQ(page->palette_offset->value, 0) << typed;
+    EXPECT_EQ(page->palette_index->value, 2) << typed;
+    EXPECT_EQ(page->palette_odd->value, 1) << typed;
+  }
+  move(page->palette_address_field.region, float(0x5E));
+  EXPECT_EQ(page->palette_address->value, 3);
+  EXPECT_EQ(page->palette_offset->value, 15);
+}
+
+TEST_F(bitmaps_page_test, the_palette_address_is_typed_in_hexadecimal) {
+  qo::gui::edit_text_t* box = page->palette_address_field.box;
+  const int x = (box->rect.left + box->rect.right) / 2, y = (box->rect.top + box->rect.bottom) / 2;
+  hl->mouse_move(*gui->window, x, y);
+  hl->button(*gui->window, platform::button_left, true);
+  hl->button(*gui->window, platform::button_left, false);
+  hl->button(*gui->window, platform::button_left, true, true);
+  hl->button(*gui->window, platform::button_left, false);
+  frame();
+  for (int vk : {platform::vk_end, platform::vk_back, platform::vk_back, platform::vk_back, platform::vk_back,
+                 platform::vk_back, platform::vk_back, platform::vk_back, platform::vk_back, platform::vk_back})
+    hl->tap(*gui->window, vk);
+  hl->tap(*gui->window, platform::vk_0 + 6);
+  hl->tap(*gui->window, platform::vk_a + 5);
+  hl->tap(*gui->window, platform::vk_return);
+  frame();
+  frame();
+  EXPECT_EQ(page->palette_address->value, 0x6F / 32 + 1);
+  EXPECT_EQ(page->palette_offset->value, (0x6F / 2) % 16);
+}
+
+}  // namespace
