@@ -403,13 +403,13 @@ bool bitmaps::key_down(int key, bool ctrl, bool shift, bool alt) {
   const int w = value_of(tile_width), h = value_of(tile_height);
   float to = tile_address->value;
   switch (key) {
-    case platform::vk_page_up: to -= float(w * h); break;
-    case platform::vk_page_down: to += float(w * h); break;
-    case platform::vk_up: to -= float(w); break;
-    case platform::vk_down: to += float(w); break;
-    case platform::vk_left: to -= 1; break;
-    case platform::vk_right: to += 1; break;
-    case platform::vk_home: to = tile_address->minimum; break;
+    case platform::key_page_up: to -= float(w * h); break;
+    case platform::key_page_down: to += float(w * h); break;
+    case platform::key_up: to -= float(w); break;
+    case platform::key_down: to += float(w); break;
+    case platform::key_left: to -= 1; break;
+    case platform::key_right: to += 1; break;
+    case platform::key_home: to = tile_address->minimum; break;
     default: return false;
   }
   // As if the slider had been moved there.

@@ -48,8 +48,8 @@ class bitmaps : public gui_page_t {
   void refresh() override;
   void on_event(qo::gui::element_t* source, int code);
 
-  // Keys of the page while it is shown: Ctrl+E saves the picture; Page Up/Down,
-  // Up/Down, Left/Right and Home move the raw view's first tile. True when taken.
+  // Keys (toolkit key codes) of the page while it is shown: Ctrl+E saves the picture;
+  // Page Up/Down, Up/Down, Left/Right and Home move the raw view's first tile. True when taken.
   bool key_down(int key, bool ctrl, bool shift, bool alt);
   // Asks for a file and saves the picture shown (PNG or BMP by its extension);
   // true when a file was written. Failures are printed on the console.

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "editor/bitmaps_page.h"
 #include "editor/gui.h"
 #include "editor/tiled_box.h"
+#include "foundation/filedata.h"
 #include "foundation/system.h"
 #include "graphics/catalogue.h"
 #include "graphics/palette.h"
@@ -332,6 +334,214 @@ TEST_F(bitmaps_page_test, the_palette_address_is_typed_in_hexadecimal) {
   frame();
   EXPECT_EQ(page->palette_address->value, 0x6F / 32 + 1);
   EXPECT_EQ(page->palette_offset->value, (0x6F / 2) % 16);
+}
+
+// --- background and frame ---------------------------------------------------------------------
+
+TEST_F(bitmaps_page_test, the_tile_field_shows_a_background_tile) {
+  const std::int32_t n = catalogue()["ts.background"];
+  ASSERT_GE(n, 0);
+  const struct {
+    int tile;
+    const qo::bitmap_t* shown;
+  } cases[] = {{1, catalogue().at(n)}, {10, catalogue().at(n + 9)}, {16, catalogue().at(n + 15)}, {0, nullptr}};
+  for (const auto& c : cases) {
+    move(page->tile_field.region, float(c.tile));
+    EXPECT_EQ(page->bg_image->bitmap, c.shown) << c.tile;
+  }
+  EXPECT_TRUE(page->bg_image->tile);
+}
+
+TEST_F(bitmaps_page_test, the_frame_field_picks_the_frame_series_and_its_layout) {
+  using box_t = navero_edit::tiled_box_t;
+  box_t& box = *page->tiled_box;
+  const int cols = box.rect.width() / 8, rows = box.rect.height() / 8;
+  ASSERT_EQ(cols, 34);
+  struct cell_t {
+    int i, j, piece;  // position in the series, -1: nothing drawn
+  };
+  struct case_t {
+    int style;
+    const char* series;
+    std::vector<cell_t> cells;
+  };
+  const std::vector<case_t> cases{
+      {1, "bingo.frame.0",
+       {{0, 0, 0}, {1, 0, 1}, {2, 0, 2}, {20, 0, 2}, {cols - 2, 0, 3}, {cols - 1, 0, 4}, {0, 1, 5},
+        {cols - 1, 1, 6}, {0, 9, 7}, {cols - 1, 9, 8}, {0, rows - 2, 9}, {cols - 1, rows - 2, 10},
+        {0, rows - 1, 11}, {1, rows - 1, 12}, {9, rows - 1, 13}, {cols - 2, rows - 1, 14},
+        {cols - 1, rows - 1, 15}, {9, 9, -1}}},
+      // Eight pieces and no second pieces: the edges run from corner to corner.
+      {2, "ts.frame2.0",
+       {{0, 0, 0}, {1, 0, 1}, {cols - 2, 0, 1}, {cols - 1, 0, 2}, {0, 1, 3}, {0, rows - 2, 3},
+        {cols - 1, 1, 4}, {0, rows - 1, 5}, {1, rows - 1, 6}, {cols - 1, rows - 1, 7}, {9, 9, -1}}},
+      {3, "ts.frame1.0", {{0, 0, 0}, {1, 0, 1}, {cols - 1, rows - 1, 7}}},
+      {4, nullptr, {{0, 0, -1}, {1, 0, -1}, {cols - 1, rows - 1, -1}}},
+  };
+  for (const case_t& c : cases) {
+    move(page->frame_field.region, float(c.style));
+    const std::int32_t first = c.series ? catalogue()[c.series] : -1;
+    for (const cell_t& cell : c.cells)
+      EXPECT_EQ(box.piece_at(cell.i, cell.j), cell.piece < 0 ? nullptr : catalogue().at(first + cell.piece))
+          << "style " << c.style << " cell " << cell.i << "," << cell.j;
+  }
+}
+
+TEST_F(bitmaps_page_test, a_frame_is_drawn_around_the_pane) {
+  move(page->frame_field.region, 2);
+  frame();
+  const qo::bitmap_t& corner = *catalogue().at(catalogue()["ts.frame2.0"]);
+  const qo::rect_t<int> r = page->tiled_box->rect;
+  int opaque = 0;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const std::uint32_t c = corner.palette[corner.pixels[y * 8 + x]];
+      if ((c >> 24) != 0xFF) continue;
+      ++opaque;
+      EXPECT_EQ(gui->root->painter().surface().at(r.left + x, r.top + y), c) << x << "," << y;
+    }
+  EXPECT_GT(opaque, 0);
+  move(page->frame_field.region, 4);
+  frame();
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const std::uint32_t c = corner.palette[corner.pixels[y * 8 + x]];
+      if ((c >> 24) == 0xFF && c != 0xFF000000u) {
+        EXPECT_NE(gui->root->painter().surface().at(r.left + x, r.top + y), c) << x << "," << y;
+      }
+    }
+}
+
+// --- keys -----------------------------------------------------------------------------------------
+
+TEST_F(bitmaps_page_test, keys_move_the_first_tile) {
+  move(page->tile_address, 20000);
+  const float low = page->tile_address->minimum;
+  const struct {
+    int vk;
+    float expected;
+  } steps[] = {
+      {platform::vk_page_down, 20000 + 36}, {platform::vk_page_up, 20000}, {platform::vk_down, 20003},
+      {platform::vk_up, 20000},             {platform::vk_right, 20001},  {platform::vk_left, 20000},
+      {platform::vk_home, low},             {platform::vk_left, low},
+  };
+  for (const auto& s : steps) {
+    key(s.vk);
+    EXPECT_EQ(page->tile_address->value, s.expected) << s.vk;
+  }
+  EXPECT_EQ(pixels_of(page->raw), expected_grid(4, 3, 12, std::size_t(low) * 32 + 0));
+  // Another page's keys are its own.
+  gui->on_tab(gui->pages[0].tab, 0);
+  frame();
+  key(platform::vk_page_down);
+  EXPECT_EQ(page->tile_address->value, low);
+}
+
+// --- saving the picture shown -------------------------------------------------------------------
+
+// The picture as 8-bit RGBA rows, looked up in its palette.
+std::string rgba_of(const qo::bitmap_t& b) {
+  std::string out;
+  for (std::size_t i = 0; i < b.byte_count(); ++i) {
+    const std::uint32_t c = b.palette[b.pixels[i]];
+    const std::uint8_t a = std::uint8_t(c >> 24);
+    out += char(a ? (c >> 16) & 0xFF : 0);
+    out += char(a ? (c >> 8) & 0xFF : 0);
+    out += char(a ? c & 0xFF : 0);
+    out += char(a);
+  }
+  return out;
+}
+
+// Transparent pixels compare by their alpha alone.
+std::string without_hidden_colours(std::string rgba) {
+  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
+    if (rgba[i + 3] == 0) rgba[i] = rgba[i + 1] = rgba[i + 2] = 0;
+  return rgba;
+}
+
+TEST_F(bitmaps_page_test, ctrl_e_saves_the_picture_shown) {
+  if (magick::tool("convert").empty()) GTEST_SKIP() << "ImageMagick is not installed";
+  const std::int32_t n = catalogue()["boss.nicolai"];
+  move(page->index_slider, float(n));
+  const qo::bitmap_t entry_copy = *page->shown();
+  hl->dialog_answers.push_back(folder + "entry.png");
+  key('E', true);
+  ASSERT_EQ(hl->dialog_calls.size(), 1u);
+  EXPECT_TRUE(hl->dialog_calls[0].save);
+  EXPECT_EQ(hl->dialog_calls[0].name, "boss.nicolai.png");
+  EXPECT_EQ(without_hidden_colours(magick::rgba(folder + "entry.png")), rgba_of(entry_copy));
+  EXPECT_EQ(magick::identify("%[type]", {folder + "entry.png"}).find("Palette"), 0u);
+
+  // The raw view with its working palette, as PNG and as BMP.
+  move(page->palette_address, 3);
+  move(page->tile_width, 5);
+  const qo::bitmap_t raw_copy = page->raw;
+  for (const char* file : {"raw.png", "raw.BMP"}) {
+    hl->dialog_answers.push_back(folder + file);
+    key('E', true);
+    const std::string back = magick::rgba(folder + file);
+    if (std::string(file) == "raw.png")
+      EXPECT_EQ(without_hidden_colours(back), rgba_of(raw_copy)) << file;
+    else  // the BMP keeps no transparency: colours only
+      for (std::size_t i = 0; i + 3 < back.size(); i += 4) {
+        const std::uint32_t c = raw_copy.palette[raw_copy.pixels[i / 4]];
+        ASSERT_EQ(std::uint8_t(back[i]), std::uint8_t(c >> 16)) << file << " pixel " << i / 4;
+      }
+  }
+  EXPECT_EQ(hl->dialog_calls.back().name.rfind("raw_", 0), 0u);
+}
+
+TEST_F(bitmaps_page_test, a_picture_that_cannot_be_saved_says_why_and_writes_nothing) {
+  move(page->index_slider, 3);
+  const struct {
+    std::optional<std::string> answer;
+    const char* message;  // empty: nothing printed
+  } cases[] = {
+      {std::nullopt, ""},
+      {folder + "picture.gif", "can't save picture"},
+      {folder + "missing/picture.png", "can't save picture"},
+  };
+  for (const auto& c : cases) {
+    hl->dialog_answers.push_back(c.answer);
+    qo::output_capture_t console;
+    key('E', true);
+    if (*c.message)
+      EXPECT_EQ(console.text().rfind(c.message, 0), 0u) << console.text();
+    else
+      EXPECT_EQ(console.text(), "");
+    if (c.answer) {
+      EXPECT_FALSE(qo::file_exists(*c.answer)) << *c.answer;
+    }
+  }
+}
+
+// --- without a ROM ------------------------------------------------------------------------------
+
+TEST(bitmaps_page_without_rom, shows_nothing_and_keeps_its_ranges_empty) {
+  platform::headless_t& hl = platform::use_headless();
+  navero_edit::gui_t gui;
+  gui.build_ui();
+  gui.tick();
+  gui.on_tab(gui.pages[3].tab, 0);
+  gui.tick();
+  auto* page = dynamic_cast<bitmaps*>(gui.pages[3].page.get());
+  ASSERT_NE(page, nullptr);
+  page->tile_width->input_value(7);
+  page->palette_address->input_value(1);
+  hl.tap(*gui.window, platform::vk_page_down);
+  gui.tick();
+  EXPECT_EQ(page->shown(), nullptr);
+  EXPECT_EQ(page->raw.width, 0);
+  EXPECT_EQ(page->index_slider->maximum, 0);
+  EXPECT_EQ(page->menu->maximum, 0);
+  EXPECT_EQ(page->menu->description, "");
+  EXPECT_EQ(page->tile_address->maximum, 1);
+  hl.dialog_answers.push_back("/tmp/never.png");
+  qo::output_capture_t console;
+  EXPECT_FALSE(page->save_picture_dialog());
+  EXPECT_EQ(console.text(), "can't save picture: no picture shown\n\n");
+  EXPECT_TRUE(hl.dialog_calls.empty());
 }
 
 }  // namespace
