@@ -1,10 +1,13 @@
-// Bitmaps page figures: opening the "Bitmap menu", its largest group, and the description build.
+// Bitmaps page figures: opening the "Bitmap menu" and its largest group, moving a tile slider to a
+// presented frame, switching catalogue entries, and the menu description build.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "editor/bitmap_menu.h"
+#include "editor/bitmaps_page.h"
+#include "editor/gui.h"
 #include "foundation/system.h"
 #include "graphics/catalogue.h"
 #include "gui/dropbox.h"
@@ -88,5 +91,60 @@ void BM_bitmap_menu_description(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(navero_edit::bitmap_menu_description(catalogue()).size());
 }
 BENCHMARK(BM_bitmap_menu_description)->Unit(benchmark::kMicrosecond);
+
+// The editor with the fixture cartridge, showing the bitmaps page.
+struct editor_fixture_t {
+  editor_fixture_t() {
+    qo::platform::use_headless();
+    folder = fixture::temp_folder("bench-bitmaps");
+    fixture::write_file(folder + "fixture.sfc", fixture::build_rom(1));
+    qo::output_capture_t quiet;
+    qo::output_capture_t quiet_log(qo::output_capture_t::channel_t::log);
+    gui = std::make_unique<navero_edit::gui_t>(navero_edit::initial_files_t{folder, "fixture.sfc", "", ""});
+    gui->build_ui();
+    gui->tick();
+    gui->on_tab(gui->pages[3].tab, 0);
+    gui->tick();
+    page = dynamic_cast<navero_edit::bitmaps*>(gui->pages[3].page.get());
+  }
+  std::string folder;
+  std::unique_ptr<navero_edit::gui_t> gui;
+  navero_edit::bitmaps* page = nullptr;
+};
+
+// The largest grid (32 x 32 tiles of 8 planes), one tile further each time, up to the
+// presented frame. Goal: at most 2 ms.
+void BM_tile_slider_to_presented_frame(benchmark::State& state) {
+  editor_fixture_t e;
+  e.page->tile_planes->input_value(8);
+  e.page->tile_width->input_value(32);
+  e.page->tile_height->input_value(32);
+  // Above the lowest address any range update allows (0x64100 / 64).
+  const float low = 7000;
+  e.page->tile_address->input_value(low);
+  e.gui->tick();
+  float at = low;
+  for (auto _ : state) {
+    at = at + 1 > low + 1000 ? low : at + 1;
+    e.page->tile_address->input_value(at);
+    e.gui->tick();
+  }
+  if (e.page->tile_address->value < low) state.SkipWithError("the slider did not move");
+}
+BENCHMARK(BM_tile_slider_to_presented_frame)->Unit(benchmark::kMicrosecond);
+
+// Through the index slider, up to the presented frame. Goal: at most 1 ms.
+void BM_switch_catalogue_entry(benchmark::State& state) {
+  editor_fixture_t e;
+  qo::output_capture_t quiet_log(qo::output_capture_t::channel_t::log);
+  const std::int32_t count = e.gui->data.catalogue->count;
+  std::int32_t n = 0;
+  for (auto _ : state) {
+    n = (n + 37) % count;
+    e.page->index_slider->input_value(float(n));
+    e.gui->tick();
+  }
+}
+BENCHMARK(BM_switch_catalogue_entry)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

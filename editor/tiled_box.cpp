@@ -30,12 +30,15 @@ void tiled_box_t::clear() {
 }
 
 void tiled_box_t::set_frame(const bitmaps_t& catalogue, std::int32_t first, int style) {
-  pieces.fill(nullptr);
+  std::array<const qo::bitmap_t*, piece_count> chosen{};
   if (first >= 0 && style >= 1 && style <= 3) {
     const auto& layout = frame_layouts[style == 1 ? 0 : 1];
     for (int slot = 0; slot < piece_count; ++slot)
-      if (layout[std::size_t(slot)] != none) pieces[std::size_t(slot)] = catalogue.at(first + layout[std::size_t(slot)]);
+      if (layout[std::size_t(slot)] != none) chosen[std::size_t(slot)] = catalogue.at(first + layout[std::size_t(slot)]);
   }
+  // Redrawing the frame redraws the background beneath it: only when it changed.
+  if (chosen == pieces) return;
+  pieces = chosen;
   invalidate();
 }
 
