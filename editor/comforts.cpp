@@ -178,9 +178,7 @@ void gui_t::open_dropped(const std::string& path) {
   }
   const std::uint64_t size = qo::file_size(path);
   if (rom_sized(size)) {
-    auto before = data.init_save;
-    data.load_rom(folder, file);
-    if (before != data.init_save) history.restart(data);
+    load_rom(folder, file);
     update_status();
   } else if (save_sized(size)) {
     if (!confirm_discard()) return;

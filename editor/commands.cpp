@@ -4,6 +4,7 @@
 
 #include "editor/gui.h"
 #include "foundation/db.h"
+#include "foundation/filedata.h"
 #include "foundation/system.h"
 #include "game/reports.h"
 #include "game/sram_diff.h"
@@ -116,11 +117,7 @@ void gui_t::general_command(int id, const std::string& item_path) {
       std::string name;
       if (window->file_dialog(false, "Load ROM", "SNES ROM\t*.rom;*.sfc;*.smc\t", name)) {
         std::string folder, file;
-        if (split_chosen_path(name, folder, file)) {
-          auto before = data.init_save;
-          data.load_rom(folder, file);
-          if (before != data.init_save) history.restart(data);
-        }
+        if (split_chosen_path(name, folder, file)) load_rom(folder, file);
       }
       update_status();
       return;
@@ -222,6 +219,14 @@ bool gui_t::quick_save() {
   }
   if (data.sram) qo::print("can't save SRAM: %s%s could not be written\n", data.sram_path.c_str(), data.sram_file.c_str());
   return false;
+}
+
+void gui_t::load_rom(const std::string& folder, const std::string& file) {
+  const auto before = data.init_save;
+  const bool ok = data.load_rom(folder, file);
+  rom_bad = !ok && qo::file_size(folder + file) >= 1;
+  // A new initial save block is no edit of the user's.
+  if (before != data.init_save) history.restart(data);
 }
 
 bool gui_t::load_save(const std::string& folder, const std::string& file) {

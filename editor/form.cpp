@@ -39,6 +39,8 @@ void make_number(gui::edit_text_t*& box, gui::region_t*& region, gui::notifier_t
   box->frame = f.framed;
   box->hoverable = true;
   box->double_only = true;
+  // The wheel belongs to the region: the box would read its own text back instead.
+  box->wheel_enabled = false;
   c->add_child(box);
   // Children are created relative to their parent.
   region = new gui::region_t({0, 0, r.width(), r.height()}, own, spec.id);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "editor/pages.h"
+#include "foundation/filedata.h"
 #include "foundation/font.h"
 #include "foundation/system.h"
 #include "graphics/catalogue.h"
@@ -36,9 +37,11 @@ void gui_t::callback_t::request_refresh() { owner->refresh_pages = true; }
 
 gui_t::gui_t() : gui_t(initial_files_t{}) {}
 
-gui_t::gui_t(const initial_files_t& files) : data(files) { construct(); }
+gui_t::gui_t(const initial_files_t& files) : data(files) { construct(files); }
 
-void gui_t::construct() {
+void gui_t::construct(const initial_files_t& files) {
+  if (!files.rom_file.empty() && !data.rom_loaded())
+    rom_bad = qo::file_size(files.rom_path + files.rom_file) >= 1;
   tab_notifier.bind(this, &gui_t::on_tab);
   command_notifier.bind(this, &gui_t::on_command);
   const int width = page_width + 2 * margin_x;
@@ -221,7 +224,7 @@ void gui_t::update_status() {
     rom_status->text_colour = green;
   } else {
     rom_status->text_colour = red;
-    rom_status->set_text(data.rom && data.rom_size >= 1 ? "bad(?) ROM data" : "no ROM data");
+    rom_status->set_text((data.rom && data.rom_size >= 1) || rom_bad ? "bad(?) ROM data" : "no ROM data");
     title->align = 2;
     title->invalidate();
   }

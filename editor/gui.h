@@ -96,11 +96,13 @@ class gui_t : public qo::gui::window_t::gui_interface_t {
 
   // Beyond the described members.
   history_t history;
+  // The last ROM load read a file that did not validate (the data owner keeps nothing of it).
+  bool rom_bad = false;
   std::string shown_title;
   bool built = false;
 
  private:
-  void construct();
+  void construct(const initial_files_t& files);
   int on_window_event(qo::platform::window_t& w, int event);
   bool on_key(qo::platform::window_t& w);
   bool print_command(int id);
@@ -111,6 +113,7 @@ class gui_t : public qo::gui::window_t::gui_interface_t {
   bool quick_save();
   // Loads a save file and starts its history; true when loaded.
   bool load_save(const std::string& folder, const std::string& file);
+  void load_rom(const std::string& folder, const std::string& file);
   void track_edits();
   void update_title();
 };
