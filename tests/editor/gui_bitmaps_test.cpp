@@ -21,6 +21,7 @@
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "tests/graphics/image_magick.h"
+#include "tests/editor/editor_harness.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -33,30 +34,29 @@ const std::vector<std::uint8_t>& rom_image() {
   return rom;
 }
 
+// The editor with the fixture cartridge, showing the bitmaps page.
 class bitmaps_page_test : public ::testing::Test {
  protected:
   void SetUp() override {
-    hl = &platform::use_headless();
-    folder = fixture::temp_folder("bitmaps-page");
-    ASSERT_TRUE(fixture::write_file(folder + "fixture.sfc", rom_image()));
+    files.write_rom();
+    folder = files.folder;
     qo::output_capture_t quiet;
     qo::output_capture_t quiet_log(qo::output_capture_t::channel_t::log);
-    gui = std::make_unique<navero_edit::gui_t>(navero_edit::initial_files_t{folder, "fixture.sfc", "", ""});
-    gui->build_ui();
-    gui->tick();
+    editor = std::make_unique<editor_harness::editor_t>(files.initial(true, false));
+    gui = editor->gui.get();
+    hl = editor->hl;
     ASSERT_EQ(gui->pages.size(), 4u);
-    gui->on_tab(gui->pages[3].tab, 0);
-    gui->tick();
+    editor->click(gui->pages[3].tab);
     page = dynamic_cast<bitmaps*>(gui->pages[3].page.get());
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(gui->data.rom_loaded());
+    ASSERT_TRUE(gui->pages[3].container->visible);
   }
-  void TearDown() override { gui.reset(); }
 
   const navero_edit::bitmaps_t& catalogue() const { return *gui->data.catalogue; }
   void frame() {
     qo::output_capture_t quiet_log(qo::output_capture_t::channel_t::log);
-    gui->tick();
+    editor->frame();
   }
   // A slider or field moved by the user: its notifier reaches the page.
   void move(qo::gui::control_t* c, float v) {
@@ -64,16 +64,19 @@ class bitmaps_page_test : public ::testing::Test {
     frame();
   }
   void key(int vk, bool ctrl = false) {
-    hl->modifiers(ctrl, false, false);
-    hl->tap(*gui->window, vk);
-    frame();
-    hl->modifiers(false, false, false);
+    qo::output_capture_t quiet_log(qo::output_capture_t::channel_t::log);
+    if (ctrl)
+      editor->ctrl(vk);
+    else
+      editor->tap(vk);
   }
   std::string text_of(qo::gui::text_t* t) const { return t ? t->plain_text : std::string(); }
 
-  platform::headless_t* hl = nullptr;
+  editor_harness::fixture_files_t files{"bitmaps-page"};
   std::string folder;
-  std::unique_ptr<navero_edit::gui_t> gui;
+  std::unique_ptr<editor_harness::editor_t> editor;
+  navero_edit::gui_t* gui = nullptr;
+  platform::headless_t* hl = nullptr;
   bitmaps* page = nullptr;
 };
 
@@ -129,6 +132,49 @@ TEST_F(bitmaps_page_test, the_menu_holds_the_catalogue_description) {
 }
 
 // --- choosing entries ---------------------------------------------------------------------
+
+// Opens a dropbox of the page and chooses the item by its dotted name as the popups name
+// their items ("bitmaps.ts.background.3"), moving through the submenu headers.
+bool choose(editor_harness::editor_t& editor, qo::gui::dropbox_t* box, const std::string& path) {
+  editor.click(editor_harness::centre(box->rect));
+  if (!box->is_open()) return false;
+  std::string name;
+  const std::vector<std::string> parts = navero_edit::split_path(path);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    name = i == 0 ? parts[0] : name + "." + parts[i];
+    qo::gui::element_t* e = box->is_open() ? editor_harness::find(&box->popup->root(), name) : nullptr;
+    if (!e) return false;
+    editor.move(editor.in_popup(box, e));
+    if (i + 1 == parts.size()) break;
+    box = dynamic_cast<qo::gui::dropbox_t*>(e);
+    if (!box || !box->is_open()) return false;
+  }
+  editor.down();
+  editor.up();
+  return true;
+}
+
+TEST_F(bitmaps_page_test, choosing_a_menu_leaf_shows_that_entry) {
+  const struct {
+    const char* path;
+    const char* entry;
+  } cases[] = {
+      {"bitmaps.ts.background.3", "ts.background.3"},
+      {"bitmaps.bingo.pattern.2", "bingo.pattern.2"},  // a leaf written with its number
+      {"bitmaps.map", "map"},
+      {"bitmaps.text.kerned2.60", "text.kerned2.60"},  // in the third column
+  };
+  for (const auto& c : cases) {
+    qo::output_capture_t quiet_log(qo::output_capture_t::channel_t::log);
+    ASSERT_TRUE(choose(*editor, page->menu, c.path)) << c.path;
+    const std::int32_t n = catalogue()[c.entry];
+    EXPECT_EQ(page->shown(), catalogue().at(n)) << c.path;
+    EXPECT_EQ(page->menu->value, float(n)) << c.path;
+    EXPECT_EQ(page->index_slider->value, float(n)) << c.path;
+    EXPECT_EQ(text_of(page->menu_value), c.entry);
+    EXPECT_FALSE(page->menu->is_open());
+  }
+}
 
 TEST_F(bitmaps_page_test, the_index_slider_shows_the_chosen_entry_in_the_pane) {
   // magic.flame is 32 x 16: centred at (116, 124) in the 264-pixel pane, moved on to (120, 128).
@@ -316,24 +362,16 @@ TEST_F(bitmaps_page_test, a_typed_palette_address_keeps_index_and_odd) {
 }
 
 TEST_F(bitmaps_page_test, the_palette_address_is_typed_in_hexadecimal) {
-  qo::gui::edit_text_t* box = page->palette_address_field.box;
-  const int x = (box->rect.left + box->rect.right) / 2, y = (box->rect.top + box->rect.bottom) / 2;
-  hl->mouse_move(*gui->window, x, y);
-  hl->button(*gui->window, platform::button_left, true);
-  hl->button(*gui->window, platform::button_left, false);
-  hl->button(*gui->window, platform::button_left, true, true);
-  hl->button(*gui->window, platform::button_left, false);
+  editor->double_click(editor_harness::centre(page->palette_address_field.box->rect));
+  editor->tap(platform::vk_end);
+  for (int i = 0; i < 12; ++i) editor->tap(platform::vk_back);
+  editor->type("6f\n");
   frame();
-  for (int vk : {platform::vk_end, platform::vk_back, platform::vk_back, platform::vk_back, platform::vk_back,
-                 platform::vk_back, platform::vk_back, platform::vk_back, platform::vk_back, platform::vk_back})
-    hl->tap(*gui->window, vk);
-  hl->tap(*gui->window, platform::vk_0 + 6);
-  hl->tap(*gui->window, platform::vk_a + 5);
-  hl->tap(*gui->window, platform::vk_return);
-  frame();
-  frame();
-  EXPECT_EQ(page->palette_address->value, 0x6F / 32 + 1);
-  EXPECT_EQ(page->palette_offset->value, (0x6F / 2) % 16);
+  // 0x6F, not 6: palette 4, colour 7.
+  EXPECT_EQ(page->palette_address->value, 4);
+  EXPECT_EQ(page->palette_offset->value, 7);
+  // The field then shows the colour address the sliders give: the odd byte is not taken over.
+  EXPECT_EQ(text_of(page->palette_address_field.box), "6e");
 }
 
 // --- background and frame ---------------------------------------------------------------------
@@ -519,18 +557,15 @@ TEST_F(bitmaps_page_test, a_picture_that_cannot_be_saved_says_why_and_writes_not
 // --- without a ROM ------------------------------------------------------------------------------
 
 TEST(bitmaps_page_without_rom, shows_nothing_and_keeps_its_ranges_empty) {
-  platform::headless_t& hl = platform::use_headless();
-  navero_edit::gui_t gui;
-  gui.build_ui();
-  gui.tick();
-  gui.on_tab(gui.pages[3].tab, 0);
-  gui.tick();
+  editor_harness::editor_t editor;
+  navero_edit::gui_t& gui = *editor.gui;
+  platform::headless_t& hl = *editor.hl;
+  editor.click(gui.pages[3].tab);
   auto* page = dynamic_cast<bitmaps*>(gui.pages[3].page.get());
   ASSERT_NE(page, nullptr);
   page->tile_width->input_value(7);
   page->palette_address->input_value(1);
-  hl.tap(*gui.window, platform::vk_page_down);
-  gui.tick();
+  editor.tap(platform::vk_page_down);
   EXPECT_EQ(page->shown(), nullptr);
   EXPECT_EQ(page->raw.width, 0);
   EXPECT_EQ(page->index_slider->maximum, 0);
