@@ -71,7 +71,13 @@ bool split_chosen_path(const std::string& path, std::string& folder, std::string
   return true;
 }
 
-void gui_t::on_command(gui::element_t* source, int) {
+void gui_t::on_command(gui::element_t* source, int code) {
+  run_command(source, code);
+  // Reports reach a pipe or file at once, not when the editor ends.
+  std::fflush(stdout);
+}
+
+void gui_t::run_command(gui::element_t* source, int) {
   if (!source) return;
   if (std::string_view(source->type_name) == "dropbox") {
     auto* menu = static_cast<gui::dropbox_t*>(source);
@@ -182,17 +188,22 @@ void gui_t::load_sram_dialog() {
   }
 }
 
-void gui_t::save_sram_dialog() {
+void gui_t::save_sram_dialog() { save_through_dialog(); }
+
+bool gui_t::save_through_dialog() {
   std::string name;
-  if (!window->file_dialog(true, "Save SRAM", sram_filter, name)) return;
+  if (!window->file_dialog(true, "Save SRAM", sram_filter, name)) return false;
   std::string folder, file;
-  if (!split_chosen_path(name, folder, file)) return;
-  if (data.save_sram(folder, file)) {
-    if (folder == data.sram_path && file == data.sram_file) history.saved(data);
-    else history.committed = history_t::snapshot(data);
-  } else if (data.sram) {
-    qo::print("can't save SRAM: %s%s could not be written\n", folder.c_str(), file.c_str());
+  if (!split_chosen_path(name, folder, file)) return false;
+  if (!data.save_sram(folder, file)) {
+    if (data.sram) qo::print("can't save SRAM: %s%s could not be written\n", folder.c_str(), file.c_str());
+    return false;
   }
+  if (folder == data.sram_path && file == data.sram_file)
+    history.saved(data);
+  else
+    history.committed = history_t::snapshot(data);  // the new checksums are no edit
+  return true;
 }
 
 void gui_t::load_config_dialog() {
@@ -209,10 +220,7 @@ void gui_t::load_config_dialog() {
 }
 
 bool gui_t::quick_save() {
-  if (data.sram_path.empty() || data.sram_file.empty()) {
-    save_sram_dialog();
-    return !unsaved();
-  }
+  if (data.sram_path.empty() || data.sram_file.empty()) return save_through_dialog();
   if (data.save_sram(data.sram_path, data.sram_file)) {
     history.saved(data);
     return true;

@@ -105,12 +105,15 @@ class gui_t : public qo::gui::window_t::gui_interface_t {
   void construct(const initial_files_t& files);
   int on_window_event(qo::platform::window_t& w, int event);
   bool on_key(qo::platform::window_t& w);
+  void run_command(qo::gui::element_t* source, int code);
   bool print_command(int id);
   void general_command(int id, const std::string& item_path);
   void export_command(int mode, const std::string& item_path);
   // Asks before unsaved edits are dropped; true when the caller may go on.
   bool confirm_discard();
   bool quick_save();
+  // The "Save SRAM" dialog and the save; true when written.
+  bool save_through_dialog();
   // Loads a save file and starts its history; true when loaded.
   bool load_save(const std::string& folder, const std::string& file);
   void load_rom(const std::string& folder, const std::string& file);

@@ -119,6 +119,13 @@ TEST_F(status_test, with_a_rom_names_come_from_it) {
   }
   EXPECT_NE(page->flags[0].label->plain_text, "#0");
   EXPECT_EQ(page->flags[18].label->plain_text, "Game mode");
+
+  // "Init" shows the ROM's initial save block.
+  ed->click(ed->find("saveinit"));
+  ed->frame();
+  const std::uint8_t* init = ed->data().init_save.data();
+  EXPECT_EQ(page->date->plain_text, navero_edit::date_text(init + 2));
+  EXPECT_EQ(int(page->gold.region->value), init[0x1B] | init[0x1C] << 8);
 }
 
 TEST_F(status_test, member_selector_shows_that_members_items) {

@@ -1,4 +1,6 @@
-// Image decoders on hand-built and damaged files: result codes, bounds, the spec'd pixel rules.
+// Image decoders on hand-built and damaged files: result codes, bounds, and the pixel rules
+// (palette alpha kept, 24-bit pixels with alpha 0, row order by the sign of the height or the
+// origin bit, run-length packets cut at the last pixel, 16-bit pixels with their top bit as alpha).
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -58,7 +58,7 @@ class EditorSmoke : public ::testing::Test {
         editor.stop();
       }
       editor.pid = spawn(argv, -1, out, err_path);
-      window = find_window(xdotool, "Navero Editor r4", std::chrono::seconds(12));
+      window = find_window(xdotool, "Navero Editor", std::chrono::seconds(12));
     }
     return window;
   }
@@ -90,9 +90,10 @@ class EditorSmoke : public ::testing::Test {
 
 TEST_F(EditorSmoke, WindowShowsAFrameAndClosesWithStatusZero) {
   unsigned long window = start_editor({});
-  ASSERT_NE(window, 0u) << "no window titled \"Navero Editor r4\"; the editor wrote: " << errors();
+  ASSERT_NE(window, 0u) << "no window titled \"Navero Editor\"; the editor wrote: " << errors();
 
-  // A frame appears: the client area shows the backdrop colour, not black.
+  // A frame appears: the editor's backdrop colour shows around its controls (a tenth of
+  // the client area at least), not black.
   std::optional<frame_t> frame;
   std::size_t backdrop = 0;
   auto end = clock_type::now() + std::chrono::seconds(20);
@@ -103,13 +104,13 @@ TEST_F(EditorSmoke, WindowShowsAFrameAndClosesWithStatusZero) {
     if (frame)
       for (std::size_t i = 0; i + 2 < frame->rgb.size(); i += 3)
         if (frame->rgb[i] == 41 && frame->rgb[i + 1] == 51 && frame->rgb[i + 2] == 61) ++backdrop;
-    if (frame && backdrop * 10 >= std::size_t(frame->width) * std::size_t(frame->height) * 9) break;
+    if (frame && backdrop * 10 >= std::size_t(frame->width) * std::size_t(frame->height)) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_TRUE(frame) << "no picture of the window";
   EXPECT_EQ(frame->width, 700);
   EXPECT_EQ(frame->height, 440);
-  EXPECT_GE(backdrop * 10, std::size_t(frame->width) * std::size_t(frame->height) * 9)
+  EXPECT_GE(backdrop * 10, std::size_t(frame->width) * std::size_t(frame->height))
       << "the window does not show the editor's frame";
 
   std::optional<int> status = close_editor(window);

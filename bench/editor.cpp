@@ -1,0 +1,77 @@
+// The editor window on the headless backend with a fixture cartridge and save: a full
+// redraw with the status page (goal: at most 1 ms), a frame with nothing to do (goal: at
+// most 20 us) and opening the main menu (goal: at most 1 ms; closing it is included).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "editor/gui.h"
+#include "foundation/system.h"
+#include "gui/dropbox.h"
+#include "platform/headless.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+// One editor for all benchmarks: loading the cartridge builds its picture catalogue.
+struct editor_fixture_t {
+  std::string folder = fixture::temp_folder("bench-editor");
+  std::unique_ptr<navero_edit::gui_t> gui;
+
+  editor_fixture_t() {
+    qo::platform::use_headless();
+    fixture::write_file(folder + "game.sfc", fixture::build_rom(1));
+    fixture::write_file(folder + "game.srm", fixture::build_sram(1));
+    navero_edit::initial_files_t files{folder, "game.sfc", folder, "game.srm"};
+    qo::output_capture_t quiet;  // the load's own lines
+    gui = std::make_unique<navero_edit::gui_t>(files);
+    gui->build_ui();
+    gui->root->surface()->show();
+    gui->window->show();
+    for (int i = 0; i < 3; ++i) gui->tick();
+  }
+  ~editor_fixture_t() {
+    gui.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+};
+
+editor_fixture_t& editor() {
+  static editor_fixture_t e;
+  return e;
+}
+
+void full_redraw_with_status_page(benchmark::State& state) {
+  auto& g = *editor().gui;
+  for (auto _ : state) {
+    g.root->full_redraw();
+    g.root->render();
+  }
+}
+BENCHMARK(full_redraw_with_status_page)->Unit(benchmark::kMicrosecond);
+
+void idle_frame(benchmark::State& state) {
+  auto& g = *editor().gui;
+  for (auto _ : state) g.tick();
+}
+BENCHMARK(idle_frame)->Unit(benchmark::kMicrosecond);
+
+void open_main_menu(benchmark::State& state) {
+  auto& g = *editor().gui;
+  auto* menu = dynamic_cast<qo::gui::dropbox_t*>(g.root->root().children.front()->children.front());
+  if (!menu) {
+    state.SkipWithError("no menu");
+    return;
+  }
+  auto& ctx = g.root->context();
+  for (auto _ : state) {
+    menu->enter(ctx);
+    benchmark::DoNotOptimize(menu->popup.get());
+    menu->leave(ctx);
+  }
+}
+BENCHMARK(open_main_menu)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
