@@ -153,6 +153,8 @@ void bitmaps::build(gui::element_container_t* c) {
     s.slider->set_value(s.value);
   }
   if (menu) menu->set_range(0, 0);
+  set_number(frame_field, 0);
+  set_number(tile_field, 0);
   shown_planes_ = 4;
   show_slider_texts();
   install_keys();
@@ -180,15 +182,23 @@ void bitmaps::update_ranges() {
     c->set_range(low, std::max(low, high));
     c->set_value(c->value);
   };
+  // A field whose value the new range moved shows the new value (an empty box too).
+  auto field_range = [](numeric_t& n, float low, float high) {
+    if (!n.region || !n.box) return;
+    const float before = n.region->value;
+    n.region->set_range(low, std::max(low, high));
+    n.region->set_value(before);
+    if (n.region->value != before || n.box->plain_text.empty()) set_number(n, n.region->value);
+  };
   if (s > 0) {
     range(tile_address, float(std::min(s, first_graphics) / t), float((s - t) / t));
-    range(tile_address_field.region, float(std::min(s, first_graphics)), float(s - t));
+    field_range(tile_address_field, float(std::min(s, first_graphics)), float(s - t));
   } else {
     range(tile_address, 0, 1);
-    range(tile_address_field.region, 0, float(t));
+    field_range(tile_address_field, 0, float(t));
   }
   range(palette_address, 0, palette_address_max);
-  range(palette_address_field.region, 0, palette_field_max);
+  field_range(palette_address_field, 0, palette_field_max);
 }
 
 // --- the handler ------------------------------------------------------------------------

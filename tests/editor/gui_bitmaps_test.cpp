@@ -251,6 +251,9 @@ TEST_F(bitmaps_page_test, the_raw_view_decodes_tiles_of_every_plane_count) {
 TEST_F(bitmaps_page_test, the_first_grid_after_loading_starts_at_0x64100) {
   // 4 planes, 3 x 12 tiles, index 0: the address slider's lowest value 12808 is 0x64100.
   EXPECT_EQ(page->tile_address->value, 12808);
+  EXPECT_EQ(text_of(page->tile_address_field.box), "64100") << "shown before any change";
+  EXPECT_EQ(text_of(page->frame_field.box), "0");
+  EXPECT_EQ(page->shown(), nullptr);
   move(page->tile_offset, 1);
   move(page->tile_offset, 0);
   EXPECT_EQ(pixels_of(page->raw), expected_grid(4, 3, 12, 0x64100));
