@@ -2,6 +2,7 @@
 // presented frame, switching catalogue entries, and the menu description build.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -106,6 +107,11 @@ struct editor_fixture_t {
     gui->on_tab(gui->pages[3].tab, 0);
     gui->tick();
     page = dynamic_cast<navero_edit::bitmaps*>(gui->pages[3].page.get());
+  }
+  ~editor_fixture_t() {
+    gui.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
   }
   std::string folder;
   std::unique_ptr<navero_edit::gui_t> gui;

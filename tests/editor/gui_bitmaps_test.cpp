@@ -366,6 +366,11 @@ TEST_F(bitmaps_page_test, a_typed_palette_address_keeps_index_and_odd) {
 
 TEST_F(bitmaps_page_test, the_palette_address_is_typed_in_hexadecimal) {
   editor->double_click(editor_harness::centre(page->palette_address_field.box->rect));
+  // While a box is being typed into, the arrows and Home are its own.
+  const float tile = page->tile_address->value;
+  editor->tap(platform::vk_left);
+  editor->tap(platform::vk_home);
+  EXPECT_EQ(page->tile_address->value, tile);
   editor->tap(platform::vk_end);
   for (int i = 0; i < 12; ++i) editor->tap(platform::vk_back);
   editor->type("6f\n");
