@@ -145,13 +145,14 @@ void gui_t::track_edits() {
 
 bool gui_t::undo() {
   if (!history.undo(data)) return false;
-  refresh_pages = true;
+  // The slot labels show the save names, which a step may change too.
+  data.changed = true;
   return true;
 }
 
 bool gui_t::redo() {
   if (!history.redo(data)) return false;
-  refresh_pages = true;
+  data.changed = true;
   return true;
 }
 

@@ -128,7 +128,6 @@ void gui_t::build_ui() {
     b->bg->fill = false;
     b->bg->border = true;
     b->bg->border_style = 1;
-    b->bg->border_colour = b->bg->border_colour;
     background->add_child(b);
     slot_buttons[i] = b;
     left += w + gap_x;

@@ -109,6 +109,18 @@ class editor_t {
     return editor_harness::find_as<T>(root(), name);
   }
   navero_edit::data_t& data() { return gui->data; }
+  // The page object of a tab (by its label), as its own type; null when it has none.
+  template <typename T>
+  T* page(const std::string& label) {
+    for (auto& p : gui->pages)
+      if (p.container->name == label) return dynamic_cast<T*>(p.page.get());
+    return nullptr;
+  }
+  // Shows a tab as a click on it would.
+  void show_tab(const std::string& label) {
+    for (auto& p : gui->pages)
+      if (p.container->name == label) click(p.tab);
+  }
 
   // One frame step of the editor, with the clock moved on by a frame.
   void frame(int count = 1) {

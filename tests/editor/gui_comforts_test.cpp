@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "editor/status_page.h"
+#include "gui/button.h"
 #include "tests/editor/editor_harness.h"
 
 namespace {
@@ -25,7 +26,7 @@ class comforts_test : public ::testing::Test {
   }
   void open() {
     editor_t::console_of([&] { ed = std::make_unique<editor_t>(files.initial(false, true)); });
-    page = dynamic_cast<navero_edit::status*>(ed->gui->pages[0].page.get());
+    page = ed->page<navero_edit::status>("Status");
     ASSERT_NE(page, nullptr);
   }
   std::uint8_t flag(int k) { return ed->data().current_slot()[0xF04 + k]; }
@@ -63,6 +64,14 @@ TEST_F(comforts_test, undo_and_redo_step_through_committed_edits_across_slots) {
   const std::uint8_t slot2_flag1 = flag(1);
   ed->click(ed->find("save1"));
 
+  // A save name changed behind the pages is one more step; undo brings the label back.
+  ed->data().sram[4096 + 0xA9] = 'Q';
+  ed->gui->update_status();
+  ed->frame();
+  ASSERT_EQ(ed->find_as<qo::gui::button_t>("save2")->label->plain_text.substr(0, 1), "Q");
+  ed->ctrl('z');
+  ed->frame();
+  EXPECT_NE(ed->find_as<qo::gui::button_t>("save2")->label->plain_text.substr(0, 1), "Q");
   ed->ctrl('z');  // slot 2's edit undone, though slot 1 is shown
   EXPECT_EQ(ed->data().sram[4096 + 0xF04 + 1], 0);
   ed->ctrl('z');
