@@ -123,10 +123,22 @@ TEST(bitmap_menu_description, follows_the_tree_rules) {
   }
 }
 
+TEST(bitmap_menu_description, a_catalogue_past_4096_bytes_of_text_is_written_whole) {
+  std::vector<std::string> names;
+  for (int g = 0; g < 10; ++g)
+    for (int i = 0; i < 60; ++i) names.push_back("group" + std::to_string(g) + ".a_long_picture_name_" + std::to_string(i));
+  std::vector<std::string_view> views(names.begin(), names.end());
+  const std::string d = navero_edit::bitmap_menu_description(views);
+  EXPECT_GT(d.size(), 4096u * 2);
+  EXPECT_NE(d.find("group9{a_long_picture_name_0,"), std::string::npos);
+  const std::string end = ",a_long_picture_name_59}}";
+  ASSERT_GT(d.size(), end.size());
+  EXPECT_EQ(d.substr(d.size() - end.size()), end);
+}
+
 TEST_F(bitmaps_page_test, the_menu_holds_the_catalogue_description) {
   EXPECT_EQ(page->menu->description, navero_edit::bitmap_menu_description(catalogue()));
   EXPECT_EQ(page->menu->description.rfind("bitmaps{text{kerned1{0=0,1,2,", 0), 0u);
-  EXPECT_GT(page->menu->description.size(), 2048u);
   EXPECT_EQ(page->index_slider->maximum, float(catalogue().count - 1));
   EXPECT_EQ(page->menu->maximum, float(catalogue().count));
 }
