@@ -64,7 +64,7 @@ bitmaps::bitmaps(gui_t::callback_interface_t* callback_, data_t* data_) : callba
   working_palette = qo::gfx::working_palette();
 }
 
-bitmaps::~bitmaps() = default;
+bitmaps::~bitmaps() { *alive_ = false; }
 
 void bitmaps::build(gui::element_container_t* c) {
   container = c;
@@ -393,9 +393,10 @@ void bitmaps::install_keys() {
   if (!top || keys_installed_) return;
   keys_installed_ = true;
   platform::handler_t previous = top->handler;
-  top->handler = [this, root, previous](platform::window_t& w, int event) {
-    const bool editing = root->hot && root->hot->keys_when_hot;
-    if (event == platform::event_key_down && !editing &&
+  // The page goes before the window and its root: from then on only the old handler runs.
+  std::shared_ptr<bool> alive = alive_;
+  top->handler = [this, root, previous, alive](platform::window_t& w, int event) {
+    if (event == platform::event_key_down && *alive && !(root->hot && root->hot->keys_when_hot) &&
         key_down(w.input.key, w.input.ctrl, w.input.shift, w.input.alt))
       return 1;
     return previous ? previous(w, event) : -1;

@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,7 @@ class bitmaps : public gui_page_t {
   bool picture_changed_ = false;   // the image element needs a fresh copy
   int shown_planes_ = 4;           // planes of the last handler run
   bool keys_installed_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // read by the key hook
 
   std::int32_t rom_size() const;
   std::span<const std::uint8_t> rom() const;

@@ -495,6 +495,14 @@ TEST_F(bitmaps_page_test, keys_move_the_first_tile) {
   EXPECT_EQ(page->tile_address->value, low);
 }
 
+TEST_F(bitmaps_page_test, keys_still_reach_the_window_once_the_page_is_gone) {
+  gui->pages[3].page.reset();
+  key(platform::vk_page_down);
+  key('1', true);  // the main window's own key: the first tab
+  EXPECT_TRUE(gui->pages[0].container->visible);
+  EXPECT_FALSE(gui->pages[3].container->visible);
+}
+
 // --- saving the picture shown -------------------------------------------------------------------
 
 // The picture as 8-bit RGBA rows, looked up in its palette.
