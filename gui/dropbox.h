@@ -87,6 +87,9 @@ class dropbox_t : public control_t {
   bool is_header() const;
   point_t<int> to_popup(gui_context_t& ctx, point_t<int> mouse) const;
 
+  // The last popup's window and root, hidden and emptied, for the next opening of the same size.
+  std::unique_ptr<platform::window_t> spare_window_;
+  std::unique_ptr<window_t> spare_;
   int first_counter_ = 0;  // a header counts from its own id
   bool has_own_value_ = false;
   gui_context_t* ctx_ = nullptr;
