@@ -58,14 +58,6 @@ void split_path(const std::string& path, std::string& folder, std::string& file)
   file = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The largest integer scale at which the window takes at most three quarters of the screen.
-int default_scale() {
-  qo::rect_t<int> screen = qo::platform::physical_screen_size();
-  int s = 1;
-  while (4 * client_width * (s + 1) <= 3 * screen.width() && 4 * client_height * (s + 1) <= 3 * screen.height()) ++s;
-  return s;
-}
-
 // The window's backdrop until the editor's own layout takes its place.
 class backdrop_t : public qo::gui::element_t {
  public:
@@ -92,7 +84,7 @@ int main(int argc, char** argv) {
   navero_edit::data_t data(files);
 
   namespace platform = qo::platform;
-  platform::set_scale(options.scale ? options.scale : default_scale());
+  platform::set_scale(options.scale ? options.scale : platform::default_scale(client_width, client_height));
   qo::gui::install_own_file_dialog();
 
   std::unique_ptr<qo::gui::window_t> root;

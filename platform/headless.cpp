@@ -75,6 +75,13 @@ void headless_t::tap(window_t& top, int vk) {
   key(top, vk, false);
 }
 
+void headless_t::text(window_t& top, const std::string& utf8) {
+  window_t* w = &top;
+  queue_.push_back([w, utf8] {
+    if (alive_top(w)) dispatch_text(*w, utf8);
+  });
+}
+
 void headless_t::modifiers(bool ctrl, bool shift, bool alt) {
   queue_.push_back([ctrl, shift, alt] {
     layer_state_t& s = state();

@@ -26,6 +26,8 @@ class headless_t final : public backend_t {
   void wheel(window_t& top, float notches);
   void key(window_t& top, int vk, bool down, bool repeat = false);
   void tap(window_t& top, int vk);  // down and up
+  // Text typed on the system's keyboard layout (UTF-8), as a text-input event brings it.
+  void text(window_t& top, const std::string& utf8);
   void modifiers(bool ctrl, bool shift, bool alt);
   void close(window_t& top);
   void activate(window_t& top, bool active);
