@@ -195,7 +195,7 @@ dialog_result_t headless_t::file_dialog(bool save, const std::string& title, con
 int headless_t::message_box(const std::string& title, const std::string& text,
                             const std::vector<std::string>& buttons) {
   boxes.push_back({title, text, buttons});
-  if (box_answers.empty()) return 0;
+  if (box_answers.empty()) return int(buttons.size()) - 1;
   int a = box_answers.front();
   box_answers.pop_front();
   return std::clamp(a, 0, int(buttons.size()) - 1);

@@ -45,12 +45,15 @@ class headless_t final : public backend_t {
     std::string title, text;
     std::vector<std::string> buttons;
   };
-  std::deque<int> box_answers;  // index of the button chosen; 0 when empty
+  // Index of the button chosen; when empty the box counts as one that could not be shown
+  // and answers with its escape button (the last).
+  std::deque<int> box_answers;
   std::vector<box_call_t> boxes;
 
   // What a top-level window shows: its last presented pixels.
   const std::vector<std::uint32_t>& shown(const window_t& top) const;
   int presents = 0;
+  std::vector<int> waits;  // the waits asked for, in milliseconds (the clock does not move)
   bool captured = false;
   int x_of_cursor = 0, y_of_cursor = 0;  // screen position of the last injected move
 
@@ -58,7 +61,7 @@ class headless_t final : public backend_t {
   bool create(window_t& w) override;
   void destroy(window_t& w) override;
   void pump() override;
-  void wait(int) override {}
+  void wait(int ms) override { waits.push_back(ms); }
   std::int64_t now_ms() override { return clock; }
   void apply_rect(window_t& w) override;
   void show(window_t&, bool) override {}

@@ -353,8 +353,9 @@ class sdl_backend_t final : public backend_t {
                            data.data(), nullptr};
     int chosen = -1;
     if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+      // Nobody saw the question: the answer is the one that changes nothing.
       std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-      return 0;
+      return int(buttons.size()) - 1;
     }
     return chosen < 0 ? int(buttons.size()) - 1 : chosen;
   }

@@ -150,7 +150,9 @@ class window_t {
 
 // --- services outside any window -------------------------------------------
 
-// Buttons: the answers a message box offers; returns the index chosen (0 for a plain notice).
+// Buttons: the answers a message box offers, the first the default, the last the escape
+// (cancel) answer; returns the index chosen. A box that cannot be shown answers with the
+// escape button.
 int message_box(const std::string& title, const std::string& text,
                 const std::vector<std::string>& buttons = {"OK"});
 // The layer's clock in milliseconds (the test's in the headless backend).

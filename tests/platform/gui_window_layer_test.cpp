@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop.h"
 #include "platform/file_dialog.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
@@ -269,6 +270,144 @@ TEST_F(Layer, ScaleAndScreenSize) {
   platform::set_scale(0);
   EXPECT_EQ(platform::scale(), 1);
   EXPECT_EQ(top->parent_rect(), (rect_t<int>{0, 0, 1920, 1080}));
+}
+
+TEST_F(Layer, TypedTextArrivesAsOneCharacterPerCodePoint) {
+  struct case_t {
+    std::string text;
+    std::vector<int> keys;
+  };
+  const std::vector<case_t> cases = {
+      {"a1", {'a', '1'}},
+      {"\xC3\xA9\xE2\x82\xAC", {0xE9, 0x20AC}},   // e acute, euro sign
+      {"\xF0\x9F\x98\x80", {0x1F600}},
+      {"a\tb\x7F", {'a', 'b'}},                    // control characters come as keys
+      {"\xC3", {0xFFFD}},                           // cut short
+      {"\xC0\xAFx", {0xFFFD, 'x'}},                // overlong
+      {"\xAFy", {0xFFFD, 'y'}},                     // a stray continuation byte
+  };
+  for (const auto& k : cases) {
+    rec = {};
+    top->handler = rec.handler();
+    hl->text(*top, k.text);
+    top->pump();
+    EXPECT_EQ(rec.keys, k.keys) << k.text;
+    EXPECT_EQ(rec.count(platform::event_char), int(k.keys.size()));
+  }
+  // Text goes where the keys go: the window holding the focus.
+  recorder_t erec;
+  window_t entry(platform::kind_text_entry, "entry", {0, 0, 10, 10}, top.get(), erec.handler());
+  ASSERT_TRUE(entry.create());
+  entry.set_focus();
+  erec.clear();
+  rec.clear();
+  hl->text(*top, "7");
+  top->pump();
+  EXPECT_EQ(erec.keys, (std::vector<int>{'7'}));
+  EXPECT_TRUE(rec.keys.empty());
+}
+
+TEST_F(Layer, ACloseTheHandlerRefusesLeavesTheWindowRunning) {
+  int answer = 1;
+  int asked = 0;
+  top->handler = [&](window_t&, int event) {
+    if (event != platform::event_close) return 0;
+    ++asked;
+    return answer;
+  };
+  hl->close(*top);
+  top->pump();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(top->running);
+  answer = 0;
+  hl->close(*top);
+  top->pump();
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(top->running);
+}
+
+TEST_F(Layer, WheelOverAPopupReachesItsSurface) {
+  recorder_t srec;
+  window_t popup(platform::kind_popup, "menu", {400, 400, 500, 500});
+  ASSERT_TRUE(popup.create());
+  window_t surface(platform::kind_surface, "menu", {}, &popup, srec.handler());
+  ASSERT_TRUE(surface.create());
+  srec.clear();
+  hl->mouse_move(popup, 10, 20);
+  hl->wheel(popup, -2);
+  top->pump();
+  ASSERT_EQ(srec.count(platform::event_wheel), 1);
+  EXPECT_EQ(srec.inputs.back().wheel, -2);
+  EXPECT_EQ(srec.inputs.back().mouse_x, 10);
+  // The main window's own handler keeps its wheel.
+  rec.clear();
+  hl->wheel(*top, 1);
+  top->pump();
+  EXPECT_EQ(rec.count(platform::event_wheel), 1);
+  EXPECT_EQ(srec.count(platform::event_wheel), 1);
+}
+
+TEST(DoubleClick, SameButtonWithinTheTimeAndAFewPixels) {
+  struct press_t {
+    int button, x, y;
+    std::int64_t ms;
+    bool twice;
+  };
+  struct case_t {
+    const char* what;
+    std::vector<press_t> presses;
+  };
+  const std::vector<case_t> cases = {
+      {"quick, same place", {{0, 10, 10, 0, false}, {0, 10, 10, 300, true}}},
+      {"four pixels off", {{0, 10, 10, 0, false}, {0, 14, 6, 100, true}}},
+      {"the next menu row", {{0, 10, 10, 0, false}, {0, 10, 28, 100, false}}},
+      {"five pixels off", {{0, 10, 10, 0, false}, {0, 15, 10, 100, false}}},
+      {"too slow", {{0, 10, 10, 0, false}, {0, 10, 10, 301, false}}},
+      {"other button", {{0, 10, 10, 0, false}, {2, 10, 10, 100, false}}},
+      {"third press starts over", {{0, 1, 1, 0, false}, {0, 1, 1, 50, true}, {0, 1, 1, 100, false}, {0, 1, 1, 150, true}}},
+  };
+  for (const auto& k : cases) {
+    platform::click_tracker_t clicks(300);
+    for (const auto& p : k.presses) EXPECT_EQ(clicks.press(p.button, {p.x, p.y}, p.ms), p.twice) << k.what << " at " << p.ms;
+  }
+}
+
+TEST_F(Layer, AnIdleFrameWaitLastsUntilTheNextTimerOrWakeUp) {
+  hl->clock = 1000;
+  platform::wait_frame();  // the first frame
+  struct case_t {
+    const char* what;
+    int timer_ms, wake_in_ms, expected;
+  };
+  const case_t cases[] = {
+      {"nothing to do", 0, -1, platform::idle_wait_ms},
+      {"a timer", 250, -1, 250},
+      {"a wake-up", 0, 40, 40},
+      {"the earlier of both", 250, 40, 40},
+  };
+  for (const auto& k : cases) {
+    top->set_timer(k.timer_ms);
+    if (k.wake_in_ms >= 0) platform::wake_at(hl->clock + k.wake_in_ms);
+    hl->waits.clear();
+    platform::wait_frame();
+    ASSERT_EQ(hl->waits.size(), 1u) << k.what;
+    EXPECT_EQ(hl->waits[0], k.expected) << k.what;
+    hl->advance(1000);
+  }
+  // A wake-up due now, right after a frame, still waits for the rest of the frame period.
+  top->set_timer(0);
+  platform::wait_frame();
+  hl->advance(6);
+  platform::wake_at(hl->clock);
+  hl->waits.clear();
+  platform::wait_frame();
+  EXPECT_EQ(hl->waits, (std::vector<int>{10}));
+}
+
+TEST_F(Layer, AnUnscriptedMessageBoxAnswersWithItsEscapeButton) {
+  EXPECT_EQ(platform::message_box("t", "Replace it?", {"Replace", "Cancel"}), 1);
+  EXPECT_EQ(platform::message_box("t", "Save?", {"Save", "Discard", "Cancel"}), 2);
+  EXPECT_EQ(platform::message_box("t", "Note"), 0);
 }
 
 TEST(DialogTool, FilterPairsBecomeEachToolsSyntax) {
