@@ -183,6 +183,12 @@ class sdl_backend_t final : public backend_t {
     if (pump_depth_++ == 0) close_answered_ = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
+    if (focus_lost_) {
+      // Focus that moved between our own windows (a popup) is no deactivation.
+      focus_lost_ = false;
+      SDL_Window* now = SDL_GetKeyboardFocus();
+      if (!now || !find(SDL_GetWindowID(now))) deactivate_main_windows();
+    }
     --pump_depth_;
   }
 
@@ -504,7 +510,8 @@ class sdl_backend_t final : public backend_t {
             break;
           }
           case SDL_WINDOWEVENT_FOCUS_GAINED: dispatch_activate(*w, true); break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: dispatch_activate(*w, false); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: focus_lost_ = true; break;
+          case SDL_WINDOWEVENT_MINIMIZED: deactivate_main_windows(); break;
           case SDL_WINDOWEVENT_MOVED:
             w->rect = w->rect.moved(e.window.data1 / s - w->rect.left, e.window.data2 / s - w->rect.top);
             break;
@@ -581,6 +588,11 @@ class sdl_backend_t final : public backend_t {
 
   static int floor_div(int v, int d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
 
+  void deactivate_main_windows() {
+    for (window_t* w : std::vector<window_t*>(windows()))
+      if (is_alive(w) && w->native && (w->kind == kind_main || w->kind == kind_resizable)) dispatch_activate(*w, false);
+  }
+
   void close(window_t& w) {
     closing_ = true;
     dispatch_close(w);
@@ -600,7 +612,7 @@ class sdl_backend_t final : public backend_t {
   }
 
   bool video_ = false, init_failed_ = false;
-  bool closing_ = false, close_answered_ = false, swallow_text_ = false;
+  bool closing_ = false, close_answered_ = false, swallow_text_ = false, focus_lost_ = false;
   int pump_depth_ = 0;
   click_tracker_t clicks_;
   std::vector<backend_window_t*> pool_;

@@ -190,6 +190,13 @@ void dispatch_activate(window_t& top, bool active) {
   top.input.active = active;
   top.report(event_activate);
   if (!is_alive(&top)) return;
+  // The toolkit surface learns it too: its popups close when the window goes inactive.
+  if (window_t* surface = surface_of(top)) {
+    copy_state(*surface);
+    surface->input.active = active;
+    surface->report(event_activate);
+    if (!is_alive(&top)) return;
+  }
   if (active) {
     if (!is_alive(s.focus) || s.focus->top_level() != &top) s.focus = &top;
     s.focus->report(event_focus_gained);
