@@ -399,6 +399,8 @@ int window_t::route(int event) {
       if (hot) hot->drag(context_, {in.mouse_x, in.mouse_y});
       break;
     case platform::event_wheel:
+      context_.mouse_x = in.mouse_x;  // a popup's own window brings its wheel here
+      context_.mouse_y = in.mouse_y;
       route_wheel(in.wheel);
       break;
     default:

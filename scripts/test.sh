@@ -3,6 +3,8 @@
 # FUZZ_SECONDS sets the time per fuzzer (default 15).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The smoke tests fail, rather than skip, when a program they need is missing.
+export NAVERO_REQUIRE_TOOLS=1
 scripts/deps.sh test
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-15}

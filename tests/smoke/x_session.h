@@ -67,13 +67,12 @@ inline pid_t spawn(const std::vector<std::string>& argv, int keep_fd = -1, const
                    const std::string& err = {}) {
   pid_t pid = ::fork();
   if (pid == 0) {
-    if (keep_fd < 0) {
-      int null = ::open("/dev/null", O_WRONLY);
-      int to = out.empty() ? null : ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int to_err = err.empty() ? null : ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(to, 1);
-      ::dup2(to_err, 2);
-    }
+    // Only keep_fd is shared: a child that outlives a crashed test must not hold its output open.
+    int null = ::open("/dev/null", O_WRONLY);
+    int to = out.empty() ? null : ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int to_err = err.empty() ? null : ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (keep_fd != 1) ::dup2(to, 1);
+    if (keep_fd != 2) ::dup2(to_err, 2);
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
