@@ -18,6 +18,8 @@
 
 namespace qo::platform {
 
+unsigned long x11_window_of(SDL_Window* window);  // 0 when not on X11
+
 struct backend_window_t {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -337,10 +339,17 @@ class sdl_backend_t final : public backend_t {
                   {"OK"});
       return {dialog_result_t::cancelled, 0};
     }
-    return run_dialog_tool(tool, save, title, filter, name, [this] {
-      pump();
-      run_timers_and_paints();
-    });
+    // Modal to the main window and above it: a dialog behind the editor looks like a freeze.
+    unsigned long parent = 0;
+    for (window_t* w : windows())
+      if (w->native && (w->kind == kind_main || w->kind == kind_resizable)) parent = x11_window_of(w->native->window);
+    return run_dialog_tool(
+        tool, save, title, filter, name,
+        [this] {
+          pump();
+          run_timers_and_paints();
+        },
+        parent);
   }
 
   int message_box(const std::string& title, const std::string& text,

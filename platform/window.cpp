@@ -426,6 +426,11 @@ bool window_t::file_dialog(bool save, const std::string& title_, const std::stri
     char text[80];
     std::snprintf(text, sizeof text, "The dialog function reported error 0x%x", unsigned(r.error));
     message_box("wnd::win32::openfiledialog()", text);
+    // A desktop dialog that could not run is no answer from the user: ask with our own.
+    if (fallback_dialog()) {
+      name = prefilled;
+      r = fallback_dialog()(save, title_, filter, name);
+    }
   }
   if (r.status != dialog_result_t::chosen) return false;
   return !name.empty();

@@ -263,6 +263,29 @@ TEST_F(Layer, AFailedSaveDialogIsShownOnceMoreWithoutTheName) {
   }
 }
 
+// A desktop dialog that could not run says so and then asks with our own dialog; a
+// cancel in the desktop dialog is an answer and asks nothing more.
+platform::dialog_result_t own_dialog(bool, const std::string&, const std::string&, std::string& name) {
+  name = "/tmp/own choice.srm";
+  return {platform::dialog_result_t::chosen, 0};
+}
+
+TEST_F(Layer, ADialogThatCouldNotRunFallsBackToOurOwn) {
+  platform::set_fallback_dialog(&own_dialog);
+  std::string name = "pre.srm";
+  hl->dialog_failures = {2};
+  EXPECT_TRUE(top->file_dialog(false, "Load", "", name));
+  EXPECT_EQ(name, "/tmp/own choice.srm");
+  ASSERT_EQ(hl->boxes.size(), 1u);
+  EXPECT_EQ(hl->boxes[0].text, "The dialog function reported error 0x2");
+  hl->boxes.clear();
+  name = "pre.srm";
+  hl->dialog_answers = {std::nullopt};
+  EXPECT_FALSE(top->file_dialog(false, "Load", "", name));
+  EXPECT_TRUE(hl->boxes.empty());
+  platform::set_fallback_dialog(nullptr);
+}
+
 TEST_F(Layer, ScaleAndScreenSize) {
   hl->screen = {0, 0, 1920, 1080};
   platform::set_scale(2);
@@ -270,6 +293,32 @@ TEST_F(Layer, ScaleAndScreenSize) {
   platform::set_scale(0);
   EXPECT_EQ(platform::scale(), 1);
   EXPECT_EQ(top->parent_rect(), (rect_t<int>{0, 0, 1920, 1080}));
+  // A second screen keeps its origin, for centring on it.
+  hl->screen = {1920, 0, 3840, 1080};
+  platform::set_scale(2);
+  EXPECT_EQ(platform::screen_size(), (rect_t<int>{960, 0, 1920, 540}));
+  platform::set_scale(1);
+}
+
+TEST_F(Layer, DefaultScaleFollowsTheDesktopWithinTheScreen) {
+  struct case_t {
+    const char* gdk_scale;
+    rect_t<int> screen;
+    int expected;
+  };
+  const case_t cases[] = {
+      {"", {0, 0, 1920, 1080}, 1},       // the largest that takes at most three quarters
+      {"", {0, 0, 3840, 2160}, 3},
+      {"2", {0, 0, 3840, 2160}, 2},      // the desktop's factor
+      {"3", {0, 0, 2560, 1440}, 2},      // but never more than fits
+      {"x", {0, 0, 1024, 768}, 1},
+  };
+  for (const auto& k : cases) {
+    ::setenv("GDK_SCALE", k.gdk_scale, 1);
+    hl->screen = k.screen;
+    EXPECT_EQ(platform::default_scale(700, 440), k.expected) << k.gdk_scale << " " << k.screen.width();
+  }
+  ::unsetenv("GDK_SCALE");
 }
 
 TEST_F(Layer, TypedTextArrivesAsOneCharacterPerCodePoint) {
@@ -419,8 +468,40 @@ TEST(DialogTool, FilterPairsBecomeEachToolsSyntax) {
                                       "--title=Save SRAM", "--filename=/home/u/a b.srm",
                                       "--file-filter=SRAM | *.ram *.srm"}));
   EXPECT_EQ(platform::dialog_argv("/usr/bin/kdialog", false, "Load", "ROM\t*.rom;*.sfc\tAll\t*\t", ""),
-            (std::vector<std::string>{"/usr/bin/kdialog", "--getopenfilename", ".", "*.rom *.sfc|ROM\n*|All",
-                                      "--title", "Load"}));
+            (std::vector<std::string>{"/usr/bin/kdialog", "--title", "Load", "--getopenfilename", "--", ".",
+                                      "*.rom *.sfc|ROM\n*|All"}));
+  // Attached to the editor's window; a name that looks like an option stays a name.
+  EXPECT_EQ(platform::dialog_argv("/usr/bin/kdialog", true, "Save", "", "-x.srm", 0x400007),
+            (std::vector<std::string>{"/usr/bin/kdialog", "--title", "Save", "--attach", "4194311",
+                                      "--getsavefilename", "--", "-x.srm"}));
+  EXPECT_EQ(platform::dialog_argv("/usr/bin/zenity", false, "Load", "", "", 0x400007),
+            (std::vector<std::string>{"/usr/bin/zenity", "--file-selection", "--title=Load", "--modal",
+                                      "--attach=4194311"}));
+}
+
+TEST(DialogTool, KdialogFirstOnKdeZenityFirstElsewhere) {
+  char dir[] = "/tmp/navero_tools_XXXXXX";
+  ASSERT_NE(::mkdtemp(dir), nullptr);
+  for (const char* tool : {"zenity", "kdialog"}) {
+    std::string path = std::string(dir) + "/" + tool;
+    std::ofstream(path) << "#!/bin/sh\n";
+    ::chmod(path.c_str(), 0755);
+  }
+  std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", dir, 1);
+  ::unsetenv("KDE_FULL_SESSION");
+  struct case_t {
+    const char* desktop;
+    const char* tool;
+  };
+  for (const auto& k : {case_t{"KDE", "/kdialog"}, case_t{"GNOME", "/zenity"}, case_t{"", "/zenity"}}) {
+    ::setenv("XDG_CURRENT_DESKTOP", k.desktop, 1);
+    EXPECT_EQ(platform::find_dialog_tool(), std::string(dir) + k.tool) << k.desktop;
+  }
+  ::setenv("PATH", saved_path.c_str(), 1);
+  ::unsetenv("XDG_CURRENT_DESKTOP");
+  for (const char* tool : {"zenity", "kdialog"}) std::remove((std::string(dir) + "/" + tool).c_str());
+  ::rmdir(dir);
 }
 
 // Stand-in dialog programs: their arguments arrive as given (no shell), and their exit
