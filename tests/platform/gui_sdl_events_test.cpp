@@ -160,4 +160,22 @@ TEST_F(SdlEvents, PopupsReuseTheirNativeWindow) {
   EXPECT_TRUE(a.native_handle() == first || b.native_handle() == first);
 }
 
+TEST_F(SdlEvents, PopupsKeepTheirPlaceAtScaleTwo) {
+  // The window manager put the main window at an odd physical position.
+  auto* main_native = static_cast<SDL_Window*>(top->native_handle());
+  SDL_SetWindowPosition(main_native, 101, 51);
+  platform::set_scale(2);
+  top->rect = {50, 25, 250, 125};  // what its move event leaves, divided by the scale
+  window_t popup(platform::kind_popup, "menu", {60, 35, 80, 45});
+  ASSERT_TRUE(popup.create());
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(static_cast<SDL_Window*>(popup.native_handle()), &x, &y);
+  EXPECT_EQ(x, 101 + 2 * 10);
+  EXPECT_EQ(y, 51 + 2 * 10);
+  popup.set_rect({70, 45, 90, 55});
+  SDL_GetWindowPosition(static_cast<SDL_Window*>(popup.native_handle()), &x, &y);
+  EXPECT_EQ(x, 101 + 2 * 20);
+  platform::set_scale(1);
+}
+
 }  // namespace

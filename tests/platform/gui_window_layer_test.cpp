@@ -459,6 +459,42 @@ TEST_F(Layer, AnUnscriptedMessageBoxAnswersWithItsEscapeButton) {
   EXPECT_EQ(platform::message_box("t", "Note"), 0);
 }
 
+TEST(DoubleClick, TheDesktopsTimeFromItsSettings) {
+  char dir[] = "/tmp/navero_config_XXXXXX";
+  ASSERT_NE(::mkdtemp(dir), nullptr);
+  std::string gtk = std::string(dir) + "/gtk-3.0";
+  ::mkdir(gtk.c_str(), 0755);
+  ::setenv("XDG_CONFIG_HOME", dir, 1);
+  ::unsetenv("KDE_FULL_SESSION");
+  struct case_t {
+    const char* desktop;
+    const char* gtk_settings;  // nullptr: no file
+    const char* kde_settings;
+    int expected;
+  };
+  const case_t cases[] = {
+      {"GNOME", nullptr, nullptr, 400},
+      {"GNOME", "[Settings]\ngtk-theme-name=x\ngtk-double-click-time = 250\n", nullptr, 250},
+      {"KDE", "[Settings]\ngtk-double-click-time=250\n", "[KDE]\nDoubleClickInterval=600\n", 600},
+      {"GNOME", "[Settings]\ngtk-double-click-time=250\n", "[KDE]\nDoubleClickInterval=600\n", 250},
+      {"GNOME", "[Settings]\ngtk-double-click-time=0\n", nullptr, 400},  // unusable: the default
+  };
+  for (const auto& k : cases) {
+    ::setenv("XDG_CURRENT_DESKTOP", k.desktop, 1);
+    std::remove((gtk + "/settings.ini").c_str());
+    std::remove((std::string(dir) + "/kdeglobals").c_str());
+    if (k.gtk_settings) std::ofstream(gtk + "/settings.ini") << k.gtk_settings;
+    if (k.kde_settings) std::ofstream(std::string(dir) + "/kdeglobals") << k.kde_settings;
+    EXPECT_EQ(platform::desktop_double_click_ms(), k.expected) << k.desktop << " " << (k.gtk_settings ? k.gtk_settings : "");
+  }
+  std::remove((gtk + "/settings.ini").c_str());
+  std::remove((std::string(dir) + "/kdeglobals").c_str());
+  ::rmdir(gtk.c_str());
+  ::rmdir(dir);
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::unsetenv("XDG_CURRENT_DESKTOP");
+}
+
 TEST(DialogTool, FilterPairsBecomeEachToolsSyntax) {
   auto pairs = platform::parse_filter("ROM files\t*.rom;*.sfc;*.smc\tAll files\t*.*\t");
   ASSERT_EQ(pairs.size(), 2u);
