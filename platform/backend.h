@@ -44,6 +44,8 @@ class backend_t {
   virtual bool key_down(int vk) = 0;
   virtual bool is_foreground(const window_t& top) = 0;
   virtual void* native_handle(const window_t& w) = 0;
+  // The native window id a desktop dialog program attaches to (X11), 0 when none.
+  virtual unsigned long dialog_parent() { return 0; }
   virtual dialog_result_t file_dialog(bool save, const std::string& title, const std::string& filter,
                                       std::string& name) = 0;
   virtual int message_box(const std::string& title, const std::string& text,

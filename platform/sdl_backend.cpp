@@ -340,9 +340,7 @@ class sdl_backend_t final : public backend_t {
       return {dialog_result_t::cancelled, 0};
     }
     // Modal to the main window and above it: a dialog behind the editor looks like a freeze.
-    unsigned long parent = 0;
-    for (window_t* w : windows())
-      if (w->native && (w->kind == kind_main || w->kind == kind_resizable)) parent = x11_window_of(w->native->window);
+    unsigned long parent = dialog_parent();
     return run_dialog_tool(
         tool, save, title, filter, name,
         [this] {
@@ -350,6 +348,13 @@ class sdl_backend_t final : public backend_t {
           run_timers_and_paints();
         },
         parent);
+  }
+
+  unsigned long dialog_parent() override {
+    unsigned long parent = 0;
+    for (window_t* w : windows())
+      if (w->native && (w->kind == kind_main || w->kind == kind_resizable)) parent = x11_window_of(w->native->window);
+    return parent;
   }
 
   int message_box(const std::string& title, const std::string& text,

@@ -23,7 +23,7 @@ class EditorSmoke : public ::testing::Test {
  public:
   void SetUp() override {
     SMOKE_REQUIRE_TOOLS("Xvfb", "openbox", "wmctrl", "xdotool", "import");
-    import = fixture::find_on_path("import");
+    import = find_program("import");
     std::string failed = session.start();
     ASSERT_TRUE(failed.empty()) << failed;
     xdotool = session.xdotool;

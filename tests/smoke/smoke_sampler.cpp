@@ -29,7 +29,7 @@ std::vector<std::uint32_t> headless_picture(const qo::bitmap_t* picture) {
 
 TEST(SamplerSmoke, RealWindowShowsTheScene) {
   SMOKE_REQUIRE_TOOLS("Xvfb", "openbox", "wmctrl", "xdotool", "import");
-  std::string xdotool = fixture::find_on_path("xdotool"), import = fixture::find_on_path("import");
+  std::string xdotool = find_program("xdotool"), import = find_program("import");
   auto picture = sampler::make_picture();
   std::vector<std::uint32_t> expected = headless_picture(picture.get());
 

@@ -1,6 +1,7 @@
 // The window layer on a real X display with a window manager: a dropbox popup opened and
 // closed a thousand times leaves the program running and answering input, an X error
-// does not end the program, and the screensaver stays allowed.
+// does not end the program, the screensaver stays allowed and desktop dialogs know the
+// window to attach to.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -101,6 +102,10 @@ TEST_F(WindowLayerSmoke, AnXErrorIsReportedAndSurvived) {
 
 TEST_F(WindowLayerSmoke, TheScreensaverStaysAllowed) {
   EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+}
+
+TEST_F(WindowLayerSmoke, DesktopDialogsAttachToTheMainWindow) {
+  EXPECT_EQ(platform::backend().dialog_parent(), window);
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ namespace smoke {
 
 using clock_type = std::chrono::steady_clock;
 
+// Full path of an installed program, empty when missing (the tests' one way to find one).
+inline std::string find_program(const std::string& name) { return fixture::find_on_path(name); }
+
 // Whether a missing outside program fails the test: in CI (CI set) and under the test
 // command (NAVERO_REQUIRE_TOOLS=1); elsewhere the test is skipped.
 inline bool tools_required() {
@@ -178,9 +181,9 @@ struct x_session_t {
 
   // Empty when it started, else why not.
   std::string start() {
-    std::string xvfb_path = fixture::find_on_path("Xvfb"), openbox = fixture::find_on_path("openbox");
-    xdotool = fixture::find_on_path("xdotool");
-    wmctrl = fixture::find_on_path("wmctrl");
+    std::string xvfb_path = find_program("Xvfb"), openbox = find_program("openbox");
+    xdotool = find_program("xdotool");
+    wmctrl = find_program("wmctrl");
     display = start_xvfb(xvfb, xvfb_path);
     if (display.empty()) return "Xvfb did not start";
     ::setenv("DISPLAY", display.c_str(), 1);
@@ -207,7 +210,7 @@ struct x_session_t {
 #define SMOKE_REQUIRE_TOOLS(...)                                                            \
   do {                                                                                      \
     for (const char* tool_ : {__VA_ARGS__}) {                                               \
-      if (!fixture::find_on_path(tool_).empty()) continue;                                  \
+      if (!smoke::find_program(tool_).empty()) continue;                                  \
       if (smoke::tools_required()) FAIL() << tool_ << " is not installed (scripts/deps.sh test)"; \
       GTEST_SKIP() << tool_ << " is not installed";                                          \
     }                                                                                       \
