@@ -37,7 +37,7 @@ class backend_t {
   virtual void capture(bool on) = 0;
   virtual void clip_cursor(window_t* w, bool on) = 0;
   virtual point_t<int> cursor() = 0;  // screen, presentation units
-  // The screen holding the main window (before there is one, the mouse), with its origin.
+  // The screen holding the main window (before it shows, the mouse), with its origin.
   virtual rect_t<int> physical_screen() = 0;
   // The display's density as an integer scale factor, 0 when it gives none.
   virtual int display_scale() { return 0; }

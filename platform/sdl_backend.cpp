@@ -275,12 +275,13 @@ class sdl_backend_t final : public backend_t {
     return {x / scale(), y / scale()};
   }
 
-  // The screen holding the main window, or before there is one the screen holding the mouse.
+  // The screen holding the main window, or before it shows the screen holding the mouse
+  // (where the user is looking when a program starts).
   rect_t<int> physical_screen() override {
     if (!init()) return {};
     int index = -1;
     for (window_t* w : windows())
-      if (w->native && (w->kind == kind_main || w->kind == kind_resizable))
+      if (w->native && w->visible && (w->kind == kind_main || w->kind == kind_resizable))
         index = SDL_GetWindowDisplayIndex(w->native->window);
     if (index < 0) {
       SDL_Point mouse{0, 0};

@@ -161,7 +161,7 @@ std::int64_t now_ms();
 void set_scale(int scale);
 int scale();
 // The screen holding the main window in presentation units (divided by the scale), with
-// its origin; before the main window exists, the screen holding the mouse.
+// its origin; before the main window shows, the screen holding the mouse.
 rect_t<int> screen_size();
 // The same screen in physical pixels, whatever the scale; empty when unknown.
 rect_t<int> physical_screen_size();
