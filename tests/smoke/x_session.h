@@ -155,11 +155,12 @@ inline std::optional<frame_t> parse_ppm(const std::string& data) {
   return f;
 }
 
-// The window titled exactly so, 0 when none appears within the time.
+// The shown window titled exactly so, 0 when none appears within the time. Shown, so that the
+// window manager has taken it (it ignores a close asked for a window it does not manage).
 inline unsigned long find_window(const std::string& xdotool, const std::string& title, std::chrono::seconds limit) {
   auto end = clock_type::now() + limit;
   while (clock_type::now() < end) {
-    auto r = fixture::run_program({xdotool, "search", "--name", "^" + title + "$"});
+    auto r = fixture::run_program({xdotool, "search", "--onlyvisible", "--name", "^" + title + "$"});
     if (r.status == 0 && !r.out.empty()) return std::strtoul(r.out.c_str(), nullptr, 10);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
