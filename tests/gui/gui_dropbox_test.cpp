@@ -129,6 +129,26 @@ TEST_F(dropbox_test, a_choice_three_levels_deep_reaches_the_top_dropbox) {
   EXPECT_FALSE(d->is_open());
 }
 
+TEST_F(dropbox_test, losing_the_focus_or_being_minimised_closes_the_popups) {
+  make(editor_menu);
+  for (const char* how : {"focus lost", "close_popups"}) {
+    click(20, 20);
+    ASSERT_TRUE(d->is_open()) << how;
+    move_to(at(d, "Print"));
+    dropbox_t* print = header(d, "Print");
+    ASSERT_TRUE(print && print->is_open()) << how;
+    if (std::string(how) == "focus lost")
+      hl->activate(*top, false);
+    else
+      root->close_popups();
+    frame();
+    EXPECT_FALSE(d->is_open()) << how;
+    EXPECT_TRUE(owner.calls.empty()) << how;
+    hl->activate(*top, true);
+    frame();
+  }
+}
+
 TEST_F(dropbox_test, drag_release_through_a_submenu) {
   make(editor_menu);
   move(20, 20);
