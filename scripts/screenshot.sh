@@ -37,5 +37,5 @@ fi
 shot status Status
 shot characters Characters
 shot provinces Provinces province=5
-shot bitmaps Bitmaps entry=boss.nicolai
+shot bitmaps Bitmaps frame=2 entry=map
 shot bitmaps-raw Bitmaps tile=12808 width=8 height=8 palette=3 frame=1

@@ -26,7 +26,8 @@ namespace {
 constexpr const char* usage =
     "usage: navero-screenshot OUT.bmp [TAB [SETTING ...]]\n"
     "  Bitmaps:   entry=NAME (the first picture whose name begins so), tile=N (raw view: first\n"
-    "             tile), width=N, height=N, planes=N, palette=N (palette number), frame=N, bg=N\n"
+    "             tile), width=N, height=N, planes=N, palette=N (palette number), frame=N, bg=N;\n"
+    "             in order, as a user would: any but entry= shows the raw view\n"
     "  Provinces: province=N (0 to 29)\n";
 
 bool number(const std::string& text, int& out) {
