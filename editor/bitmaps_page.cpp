@@ -382,7 +382,7 @@ void bitmaps::place_picture() {
   image->invalidate();
 }
 
-// --- keys, saving and importing ------------------------------------------------------------------------
+// --- keys, saving and importing ------------------------------------------------------------
 
 bool bitmaps::on_key(int key, bool ctrl, bool shift, bool alt) {
   if (!container || !container->visible || alt) return false;

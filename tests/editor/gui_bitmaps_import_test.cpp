@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -187,6 +188,22 @@ TEST_F(bitmaps_import_test, closing_or_loading_a_rom_over_an_unwritten_import_as
       EXPECT_TRUE(hl->dialog_calls.empty());
     }
   }
+}
+
+TEST_F(bitmaps_import_test, a_modified_rom_that_cannot_be_written_keeps_the_window_and_the_import) {
+  ASSERT_NE(import(write_png(edited, "edited.png")).find("imported"), std::string::npos);
+  // The file's name is taken by a folder: nothing can be written there.
+  std::filesystem::create_directory(modified_path());
+  hl->box_answers.push_back(save);
+  testing::internal::CaptureStderr();
+  editor->close();
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find("modified_game.sfc"), std::string::npos) << errors;
+  EXPECT_EQ(hl->boxes.size(), 1u);
+  EXPECT_TRUE(gui->window->running);
+  EXPECT_TRUE(gui->imports.unwritten());
+  EXPECT_TRUE(same_pixels(*page->shown(), edited));
+  std::filesystem::remove(modified_path());
 }
 
 TEST_F(bitmaps_import_test, a_refused_picture_changes_nothing_and_says_why) {
