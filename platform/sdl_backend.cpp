@@ -246,6 +246,10 @@ class sdl_backend_t final : public backend_t {
     });
   }
 
+  bool set_clipboard(const std::string& text) override {
+    return init() && SDL_SetClipboardText(text.c_str()) == 0;
+  }
+
   int message_box(const std::string& title, const std::string& text,
                   const std::vector<std::string>& buttons) override {
     std::vector<SDL_MessageBoxButtonData> data;

@@ -442,6 +442,8 @@ int message_box(const std::string& title, const std::string& text, const std::ve
   return backend().message_box(title, text, buttons.empty() ? std::vector<std::string>{"OK"} : buttons);
 }
 
+bool set_clipboard_text(const std::string& text) { return backend().set_clipboard(text); }
+
 std::int64_t now_ms() { return backend().now_ms(); }
 
 void set_scale(int s) { state().scale = std::clamp(s, 1, 16); }

@@ -154,6 +154,8 @@ class window_t {
 // Buttons: the answers a message box offers; returns the index chosen (0 for a plain notice).
 int message_box(const std::string& title, const std::string& text,
                 const std::vector<std::string>& buttons = {"OK"});
+// Puts text (UTF-8) on the clipboard; false when it could not.
+bool set_clipboard_text(const std::string& text);
 // The layer's clock in milliseconds (the test's in the headless backend).
 std::int64_t now_ms();
 // Integer presentation scale of native windows (1 to 16).
