@@ -48,7 +48,7 @@ bool console_window_t::create(const platform::window_t* main) {
     const int top = std::clamp(m.top, screen.top, std::max(screen.top, screen.bottom - height));
     place = {left, top, left + width, top + height};
   }
-  window = std::make_unique<platform::window_t>(platform::kind_main, console_title, place, nullptr,
+  window = std::make_unique<platform::window_t>(platform::kind_tool, console_title, place, nullptr,
                                                 [this](platform::window_t& w, int event) { return on_event(w, event); });
   if (!window->create()) return false;
   root = std::make_unique<gui::window_t>(window.get(), rect_t<int>{0, 0, width, height}, nullptr, "console");

@@ -12,6 +12,8 @@
 
 namespace qo::platform {
 
+void x11_no_focus_when_shown(SDL_Window* window);  // nothing when not on X11
+
 struct backend_window_t {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -149,6 +151,7 @@ class sdl_backend_t final : public backend_t {
     if (!top->native || (top != &w && !top->visible && on)) return;
     if (top != &w) return;  // a child shows with its top-level window
     if (on) {
+      if (top->kind == kind_tool) x11_no_focus_when_shown(top->native->window);
       SDL_ShowWindow(top->native->window);
       redraw(*top);
     } else {

@@ -27,7 +27,9 @@ std::vector<window_t*>& live_windows() {
   return list;
 }
 
-bool is_top_level_kind(int kind) { return kind == kind_resizable || kind == kind_main || kind == kind_popup; }
+bool is_top_level_kind(int kind) {
+  return kind == kind_resizable || kind == kind_main || kind == kind_popup || kind == kind_tool;
+}
 
 // The screen position of a window's client origin.
 point_t<int> client_origin(const window_t& w) {
