@@ -193,6 +193,10 @@ TEST_F(editor_console, closing_hides_it_and_f2_brings_it_back) {
 TEST_F(editor_console, with_a_terminal_it_opens_only_with_f2) {
   start(true);
   print("report\n");
+  {
+    qo::output_capture_t taken;  // what a capture takes never reaches standard output
+    qo::print("captured\n");
+  }
   ed->frame(3);
   EXPECT_FALSE(console().is_open());
   ed->tap(platform::vk_f1 + 1);
