@@ -32,21 +32,13 @@ const gui::menu_entry_t* entry(const gui::menu_layout_t& layout, const std::stri
 class console_window_smoke : public ::testing::Test {
  public:
   void SetUp() override {
-    const std::string xvfb_path = find_program("Xvfb"), openbox = find_program("openbox");
-    xdotool = find_program("xdotool");
-    wmctrl = find_program("wmctrl");
-    if (xvfb_path.empty() || openbox.empty() || xdotool.empty() || wmctrl.empty())
-      GTEST_SKIP() << "Xvfb, openbox, xdotool and wmctrl are needed (scripts/deps.sh test)";
-    display = start_xvfb(xvfb, xvfb_path);
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    ::setenv("DISPLAY", display.c_str(), 1);
-    bare_session_environment();
+    SMOKE_REQUIRE_TOOLS("Xvfb", "openbox", "xdotool", "wmctrl");
+    const std::string why = session.start();
+    ASSERT_TRUE(why.empty()) << why;
+    xdotool = session.xdotool;
+    wmctrl = session.wmctrl;
     std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
     ::setenv("ASAN_OPTIONS", (asan.empty() ? "detect_leaks=0" : asan + ":detect_leaks=0").c_str(), 1);
-    wm.pid = spawn({openbox, "--sm-disable"});
-    auto end = clock_type::now() + std::chrono::seconds(10);
-    while (clock_type::now() < end && fixture::run_program({wmctrl, "-m"}).status != 0)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     folder = fixture::temp_folder("smoke-console-window");
     rom = folder + "game.sfc";
     out = folder + "out.txt";
@@ -54,7 +46,6 @@ class console_window_smoke : public ::testing::Test {
   }
   void TearDown() override {
     editor.stop();
-    wm.stop();
     if (!folder.empty()) fixture::run_program({"/bin/rm", "-rf", folder});
   }
 
@@ -87,11 +78,6 @@ class console_window_smoke : public ::testing::Test {
     }
     return true;
   }
-  static std::string hex(unsigned long id) {
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%lx", id);
-    return text;
-  }
   // Print > Provinces through the menu, as a user clicks it.
   void print_provinces(unsigned long window) {
     gui::menu_style_t style;
@@ -117,8 +103,9 @@ class console_window_smoke : public ::testing::Test {
     click(window, item);
   }
 
-  std::string xdotool, wmctrl, display, folder, rom, out;
-  child_t xvfb, wm, editor;
+  x_session_t session;
+  std::string xdotool, wmctrl, folder, rom, out;
+  child_t editor;
 };
 
 TEST_F(console_window_smoke, opens_with_a_report_when_output_goes_to_a_file_and_closing_it_keeps_the_editor) {
@@ -142,12 +129,12 @@ TEST_F(console_window_smoke, opens_with_a_report_when_output_goes_to_a_file_and_
   ASSERT_TRUE(xdo({"getactivewindow"}, &active));
   EXPECT_EQ(std::strtoul(active.c_str(), nullptr, 10), window) << "the console took the focus";
 
-  ASSERT_EQ(fixture::run_program({wmctrl, "-i", "-c", hex(console)}).status, 0);
+  ASSERT_TRUE(session.close(console));
   EXPECT_TRUE(wait_shown(title, false, std::chrono::seconds(10))) << "the console did not close";
   EXPECT_FALSE(editor.wait_for(std::chrono::milliseconds(500))) << "closing the console ended the editor";
   EXPECT_TRUE(shown("Navero Editor"));
 
-  ASSERT_EQ(fixture::run_program({wmctrl, "-i", "-c", hex(window)}).status, 0);
+  ASSERT_TRUE(session.close(window));
   std::optional<int> status = editor.wait_for(std::chrono::seconds(20));
   ASSERT_TRUE(status) << "the editor kept running after its window was closed";
   EXPECT_EQ(*status, 0);

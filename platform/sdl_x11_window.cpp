@@ -1,12 +1,20 @@
-// Showing an SDL window on X11 without taking the keyboard focus: a user time of 0 tells the
-// window manager that no user action asked for it. Xlib is reached through the library SDL
-// loaded, as the program does not link it.
+// The X11 window id of an SDL window, and showing one without taking the focus, kept apart:
+// Xlib's headers define macros that clash with ordinary names elsewhere.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
 namespace qo::platform {
 
+unsigned long x11_window_of(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  return static_cast<unsigned long>(info.info.x11.window);
+}
+
+// A user time of 0 tells the window manager that no user action asked for the window. Xlib
+// is reached through the library SDL loaded, as the program does not link it.
 void x11_no_focus_when_shown(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
