@@ -44,7 +44,8 @@ bool console_window_t::create(const platform::window_t* main) {
     const rect_t<int> m = main->screen_window_rect(), screen = platform::screen_size();
     int left = m.right + gap;
     if (left + width > screen.right) left = m.left - gap - width;
-    if (left < screen.left) left = std::max(screen.left, std::min(m.left + m.width() / 3, screen.right - width));
+    if (left < screen.left)
+      left = std::max(screen.left, std::min(m.left + m.width() / 3, screen.right - width));
     const int top = std::clamp(m.top, screen.top, std::max(screen.top, screen.bottom - height));
     place = {left, top, left + width, top + height};
   }
@@ -125,7 +126,8 @@ bool console_window_t::on_key(const platform::input_state_t& in) {
 
 void console_window_t::copy() {
   if (!view) return;
-  if (!platform::set_clipboard_text(view->copy_text())) qo::print("can't copy the console: the clipboard refused the text\n");
+  if (!platform::set_clipboard_text(view->copy_text()))
+    qo::print("can't copy the console: the clipboard refused the text\n");
 }
 
 bool console_window_t::save() {

@@ -24,7 +24,9 @@ console_view_t::console_view_t(const rect_t<int>& r, const console_lines_t* line
   animated = true;
 }
 
-int console_view_t::cell_width() const { return std::max(1, font_->fixed_advance > 0 ? font_->fixed_advance : font_->space); }
+int console_view_t::cell_width() const {
+  return std::max(1, font_->fixed_advance > 0 ? font_->fixed_advance : font_->space);
+}
 int console_view_t::row_height() const { return std::max(1, font_->height + line_gap); }
 int console_view_t::rows() const { return std::max(1, (rect.height() - 2 * margin) / row_height()); }
 
@@ -97,12 +99,13 @@ void console_view_t::press(int& result, gui_context_t&, point_t<int> mouse) {
 bool console_view_t::drag(gui_context_t&, point_t<int> mouse) {
   if (!dragging_) return false;
   // Beyond the top or bottom edge the view scrolls a line per move.
-  if (mouse.y < rect.top + margin)
+  const int text_top = rect.top + margin, text_bottom = text_top + rows() * row_height();
+  if (mouse.y < text_top)
     scroll_by(-1);
-  else if (mouse.y >= rect.top + margin + rows() * row_height())
+  else if (mouse.y >= text_bottom)
     scroll_by(1);
-  const std::int64_t n = std::clamp(line_at(std::clamp(mouse.y, rect.top + margin, rect.top + margin + rows() * row_height() - 1)),
-                                    lines_->first(), std::max(lines_->first(), lines_->end() - 1));
+  const std::int64_t under = line_at(std::clamp(mouse.y, text_top, text_bottom - 1));
+  const std::int64_t n = std::clamp(under, lines_->first(), std::max(lines_->first(), lines_->end() - 1));
   if (n != current_) {
     current_ = n;
     invalidate();
@@ -139,7 +142,8 @@ void console_view_t::draw_line(painter_t& p, std::string_view text, int x, int y
   while (!text.empty() && column < limit) {
     const std::size_t tab = text.find('\t');
     const std::string_view run = text.substr(0, tab);
-    if (!run.empty()) draw_text(p, {x + column * cell_width(), y}, run, std::min<std::size_t>(run.size(), std::size_t(limit - column)), colour, font_);
+    if (!run.empty())
+      draw_text(p, {x + column * cell_width(), y}, run, std::min(run.size(), std::size_t(limit - column)), colour, font_);
     column += int(std::min<std::size_t>(run.size(), std::size_t(limit)));
     if (tab == std::string_view::npos) break;
     column = (column / tab_columns + 1) * tab_columns;
