@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "editor/console_window.h"
 #include "editor/gui.h"
 #include "foundation/filedata.h"
 #include "foundation/system.h"
@@ -19,6 +20,7 @@ namespace platform = qo::platform;
 
 namespace {
 
+constexpr int key_f2 = platform::vk_f1 + 1;
 constexpr int key_f12 = platform::vk_f1 + 11;
 
 
@@ -93,6 +95,10 @@ bool gui_t::on_key(platform::window_t& w) {
   const int key = w.input.key;
   if (key == key_f12 && !w.input.ctrl) {
     inspect();
+    return true;
+  }
+  if (key == key_f2 && !w.input.ctrl) {
+    console->open(window.get(), true);
     return true;
   }
   if (!w.input.ctrl || w.input.alt) return false;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "editor/console_window.h"
 #include "editor/pages.h"
 #include "foundation/filedata.h"
 #include "foundation/font.h"
@@ -37,7 +38,9 @@ void gui_t::callback_t::request_refresh() { owner->refresh_pages = true; }
 
 gui_t::gui_t() : gui_t(initial_files_t{}) {}
 
-gui_t::gui_t(const initial_files_t& files) : data(files) { construct(files); }
+gui_t::gui_t(const initial_files_t& files) : console(std::make_unique<console_window_t>()), data(files) {
+  construct(files);
+}
 
 void gui_t::construct(const initial_files_t& files) {
   if (!files.rom_file.empty() && !data.rom_loaded())
@@ -89,6 +92,7 @@ void gui_t::tick() {
     if (p.page) p.page->tick();
   root->render();
   window->pump();
+  console->tick(window.get());
   track_edits();
   update_title();
   platform::wait_frame();

@@ -24,6 +24,8 @@ inline bool save_sized(std::uint64_t size) { return size >= sram_min_bytes && si
 // The menu description, quoted whole.
 extern const char* const menu_description;
 
+class console_window_t;
+
 class gui_t : public qo::gui::window_t::gui_interface_t {
  public:
   // What a page may ask of the main window.
@@ -101,6 +103,8 @@ class gui_t : public qo::gui::window_t::gui_interface_t {
   qo::gui::text_t* sram_status = nullptr;
   qo::gui::button_t* slot_buttons[3] = {};
   bool refresh_pages = true;
+  // Before the data owner: it keeps what the preload prints.
+  std::unique_ptr<console_window_t> console;
   data_t data;
 
   // Beyond the described members.

@@ -171,6 +171,22 @@ output_capture_t::output_capture_t(channel_t channel) : channel_(channel) {
 
 output_capture_t::~output_capture_t() { capture_head(channel_) = previous_; }
 
+namespace {
+console_listener_t*& listener_head() {
+  static console_listener_t* head = nullptr;
+  return head;
+}
+}  // namespace
+
+console_listener_t::console_listener_t() : previous_(listener_head()) { listener_head() = this; }
+
+console_listener_t::~console_listener_t() {
+  // Listeners end in the reverse order of their start; one that ends early is unlinked.
+  console_listener_t** at = &listener_head();
+  while (*at && *at != this) at = &(*at)->previous_;
+  if (*at) *at = previous_;
+}
+
 void write_channel(output_capture_t::channel_t channel, std::string_view text) {
   if (output_capture_t* c = capture_head(channel)) {
     c->text_.append(text);
@@ -178,6 +194,7 @@ void write_channel(output_capture_t::channel_t channel, std::string_view text) {
   }
   std::FILE* f = channel == output_capture_t::channel_t::console ? stdout : stderr;
   std::fwrite(text.data(), 1, text.size(), f);
+  if (channel == output_capture_t::channel_t::console && listener_head()) listener_head()->console_text(text);
   if (channel == output_capture_t::channel_t::log) std::fflush(f);
 }
 

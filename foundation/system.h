@@ -53,6 +53,20 @@ class output_capture_t {
 };
 void write_channel(output_capture_t::channel_t channel, std::string_view text);
 
+// Sees every text as it goes to standard output (not what a capture takes instead), for a
+// window that shows the console. Installed while alive; nests, innermost wins.
+class console_listener_t {
+ public:
+  console_listener_t();
+  virtual ~console_listener_t();
+  console_listener_t(const console_listener_t&) = delete;
+  console_listener_t& operator=(const console_listener_t&) = delete;
+  virtual void console_text(std::string_view text) = 0;
+
+ private:
+  console_listener_t* previous_;
+};
+
 // Monotonic clock in microseconds.
 std::int64_t now_us();
 

@@ -50,6 +50,8 @@ class backend_t {
                                       std::string& name) = 0;
   virtual int message_box(const std::string& title, const std::string& text,
                           const std::vector<std::string>& buttons) = 0;
+  // Puts text (UTF-8) on the desktop's clipboard; false when it could not.
+  virtual bool set_clipboard(const std::string&) { return false; }
 };
 
 // A dialog of our own for a backend that finds no desktop dialog program; the toolkit

@@ -82,6 +82,11 @@ class headless_t final : public backend_t {
                               std::string& name) override;
   int message_box(const std::string& title, const std::string& text,
                   const std::vector<std::string>& buttons) override;
+  bool set_clipboard(const std::string& text) override {
+    clipboard = text;
+    return true;
+  }
+  std::string clipboard;  // what the program last put on the clipboard
 
  private:
   std::deque<std::function<void()>> queue_;

@@ -19,6 +19,7 @@
 namespace qo::platform {
 
 unsigned long x11_window_of(SDL_Window* window);  // 0 when not on X11
+void x11_no_focus_when_shown(SDL_Window* window);  // nothing when not on X11
 
 struct backend_window_t {
   SDL_Window* window = nullptr;
@@ -219,6 +220,7 @@ class sdl_backend_t final : public backend_t {
     if (!top->native || (top != &w && !top->visible && on)) return;
     if (top != &w) return;  // a child shows with its top-level window
     if (on) {
+      if (top->kind == kind_tool) x11_no_focus_when_shown(top->native->window);
       SDL_ShowWindow(top->native->window);
       redraw(*top);
     } else {
@@ -356,6 +358,10 @@ class sdl_backend_t final : public backend_t {
     for (window_t* w : windows())
       if (w->native && (w->kind == kind_main || w->kind == kind_resizable)) parent = x11_window_of(w->native->window);
     return parent;
+  }
+
+  bool set_clipboard(const std::string& text) override {
+    return init() && SDL_SetClipboardText(text.c_str()) == 0;
   }
 
   int message_box(const std::string& title, const std::string& text,

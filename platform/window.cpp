@@ -28,7 +28,9 @@ std::vector<window_t*>& live_windows() {
   return list;
 }
 
-bool is_top_level_kind(int kind) { return kind == kind_resizable || kind == kind_main || kind == kind_popup; }
+bool is_top_level_kind(int kind) {
+  return kind == kind_resizable || kind == kind_main || kind == kind_popup || kind == kind_tool;
+}
 
 // The screen position of a window's client origin.
 point_t<int> client_origin(const window_t& w) {
@@ -488,6 +490,8 @@ void window_t::present_all() {
 int message_box(const std::string& title, const std::string& text, const std::vector<std::string>& buttons) {
   return backend().message_box(title, text, buttons.empty() ? std::vector<std::string>{"OK"} : buttons);
 }
+
+bool set_clipboard_text(const std::string& text) { return backend().set_clipboard(text); }
 
 std::int64_t now_ms() { return backend().now_ms(); }
 

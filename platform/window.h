@@ -47,6 +47,8 @@ enum kind_t : int {
   kind_deferred = 3,   // nothing is created until the kind changes
   kind_text_entry = 4, // takes the keyboard focus; no native window of its own
   kind_surface = 5,    // the toolkit surface covering its parent's client area
+  kind_tool = 6,       // a second fixed-size top-level window (the console); showing it never
+                       // takes the keyboard focus, and it is never taken for the main window
 };
 
 // Mouse buttons as indices into the button events (left 12, middle 15, right 18).
@@ -157,6 +159,8 @@ class window_t {
 // escape button.
 int message_box(const std::string& title, const std::string& text,
                 const std::vector<std::string>& buttons = {"OK"});
+// Puts text (UTF-8) on the clipboard; false when it could not.
+bool set_clipboard_text(const std::string& text);
 // The layer's clock in milliseconds (the test's in the headless backend).
 std::int64_t now_ms();
 // Integer presentation scale of native windows (1 to 16).

@@ -1,0 +1,151 @@
+// The console window: keeps every printed text from the start, opens by itself when no
+// terminal shows standard output, never takes the keyboard focus by itself, and hides
+// rather than closes.
+#include "editor/console_window.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <span>
+
+#include "foundation/filedata.h"
+#include "platform/keys.h"
+
+namespace navero_edit {
+
+namespace gui = qo::gui;
+namespace platform = qo::platform;
+using qo::rect_t;
+
+const char* const console_title = "Navero Editor \xE2\x80\x94 Console";
+
+namespace {
+constexpr int columns = 100, rows = 36;
+constexpr int gap = 8;  // between the main window and the console beside it
+}  // namespace
+
+console_window_t::console_window_t() : terminal(::isatty(STDOUT_FILENO) == 1) {}
+
+console_window_t::~console_window_t() {
+  // The view points into the tree: the tree goes before its window.
+  view = nullptr;
+  root.reset();
+  window.reset();
+}
+
+bool console_window_t::create(const platform::window_t* main) {
+  if (window) return window->created;
+  const qo::font_t& font = qo::fixed_font();
+  const int cell = std::max(1, font.fixed_advance), row = font.height + 1;
+  const int width = columns * cell + 12, height = rows * row + 8;
+  // Beside the main window where the screen has room, else over its lower right part.
+  rect_t<int> place{0, 0, width, height};
+  if (main) {
+    const rect_t<int> m = main->screen_window_rect(), screen = platform::screen_size();
+    int left = m.right + gap;
+    if (left + width > screen.right) left = m.left - gap - width;
+    if (left < screen.left)
+      left = std::max(screen.left, std::min(m.left + m.width() / 3, screen.right - width));
+    const int top = std::clamp(m.top, screen.top, std::max(screen.top, screen.bottom - height));
+    place = {left, top, left + width, top + height};
+  }
+  window = std::make_unique<platform::window_t>(platform::kind_tool, console_title, place, nullptr,
+                                                [this](platform::window_t& w, int event) { return on_event(w, event); });
+  if (!window->create()) return false;
+  root = std::make_unique<gui::window_t>(window.get(), rect_t<int>{0, 0, width, height}, nullptr, "console");
+  view = new gui::console_view_t({0, 0, width, height}, &lines, &font);
+  view->name = "console view";
+  root->root().add_child(view);
+  root->surface()->show();
+  return true;
+}
+
+void console_window_t::tick(const platform::window_t* main) {
+  if (!terminal && !opened_by_text_) {
+    const bool shown = main && main->visible;
+    if (shown && !main_was_shown_) {
+      main_was_shown_ = true;
+      serial_at_show_ = lines.serial();
+    } else if (main_was_shown_ && lines.serial() != serial_at_show_) {
+      opened_by_text_ = true;
+      open(main, false);
+    }
+  }
+  if (is_open() && root) root->render();
+}
+
+void console_window_t::open(const platform::window_t* main, bool raise) {
+  if (!create(main)) return;
+  if (!window->visible) {
+    window->show();
+    root->full_redraw();
+  }
+  if (raise) window->bring_to_foreground();
+  root->render();
+}
+
+void console_window_t::hide() {
+  if (window) window->hide();
+}
+
+int console_window_t::on_event(platform::window_t& w, int event) {
+  if (!root) return -1;
+  switch (event) {
+    case platform::event_close:
+      // Closing hides: what was printed stays, and F2 shows it again.
+      hide();
+      return 1;
+    case platform::event_key_down:
+    case platform::event_key_repeat:
+      return on_key(w.input) ? 1 : -1;
+    case platform::event_wheel:
+      root->context().shift = w.input.shift;
+      root->route_wheel(w.input.wheel);
+      return 0;
+    default:
+      return -1;
+  }
+}
+
+bool console_window_t::on_key(const platform::input_state_t& in) {
+  if (!view) return false;
+  if (in.ctrl && !in.alt) {
+    switch (in.key) {
+      case 'C': copy(); return true;
+      case 'S': save(); return true;
+      case 'L': clear(); return true;
+      default: break;
+    }
+  }
+  if (in.key == platform::key_escape) {
+    view->clear_selection();
+    return true;
+  }
+  return view->scroll_key(in.key);
+}
+
+void console_window_t::copy() {
+  if (!view) return;
+  if (!platform::set_clipboard_text(view->copy_text()))
+    qo::print("can't copy the console: the clipboard refused the text\n");
+}
+
+bool console_window_t::save() {
+  std::string name = "console.txt";
+  if (!window || !window->file_dialog(true, "Save Console", "Text\t*.txt\tAll files\t*\t", name)) return false;
+  const std::string text = lines.text();
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  qo::write_result_t r = qo::safe_write(name, std::span<const std::uint8_t>(bytes, text.size()));
+  if (!r) {
+    qo::print("can't save the console to %s: %s\n", name.c_str(), r.message.c_str());
+    return false;
+  }
+  return true;
+}
+
+void console_window_t::clear() {
+  if (view) view->clear_selection();
+  lines.clear();
+}
+
+}  // namespace navero_edit
