@@ -127,6 +127,7 @@ bool gui_t::confirm_discard() {
     case 0:
       return quick_save();
     case 1:
+      recovery.remove();
       return true;
     default:
       return false;

@@ -59,6 +59,11 @@ void gui_t::construct(const initial_files_t& files) {
   root = std::make_unique<gui::window_t>(window.get(), rect_t<int>{0, 0, width, height}, this, "navero edit");
   refresh_pages = true;
   history.loaded(data);
+  if (data.sram) {
+    save_loaded(data.sram_path + data.sram_file);
+    // Asked at the first frame, over the window.
+    recovery_offer_pending = true;
+  }
 }
 
 gui_t::~gui_t() {
@@ -90,6 +95,7 @@ void gui_t::tick() {
   root->render();
   window->pump();
   track_edits();
+  keep_recovery_copy();
   update_title();
   platform::wait_frame();
 }

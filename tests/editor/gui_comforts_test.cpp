@@ -25,6 +25,8 @@ class comforts_test : public ::testing::Test {
     open();
   }
   void open() {
+    // A new session: the copy an earlier editor kept of its unsaved edits is no part of it.
+    std::filesystem::remove_all(navero_edit::recovery_folder());
     editor_t::console_of([&] { ed = std::make_unique<editor_t>(files.initial(false, true)); });
     page = ed->page<navero_edit::status>("Status");
     ASSERT_NE(page, nullptr);

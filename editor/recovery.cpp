@@ -1,0 +1,190 @@
+// Recovery copies: the state folder, the file's name and format, and when copies are written and removed.
+#include "editor/recovery.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "editor/gui.h"  // save_sized
+#include "foundation/filedata.h"
+#include "foundation/system.h"
+
+namespace navero_edit {
+
+namespace {
+
+// Header: magic, path length, image length, CRC-32 over path and image (little-endian words).
+constexpr char magic[16] = {'N', 'A', 'V', 'E', 'R', 'O', ' ', 'R', 'E', 'C', 'O', 'V', 'E', 'R', 'Y', '\n'};
+constexpr std::size_t header_bytes = sizeof magic + 12;
+constexpr std::size_t max_path_bytes = 4096;
+constexpr std::size_t max_file_bytes = header_bytes + max_path_bytes + 0x20000;
+
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+}
+
+std::uint32_t get32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+std::uint64_t fnv1a(std::string_view s) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : s) {
+    h ^= c;
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
+
+std::string real_path(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return path;
+  std::string out = real;
+  std::free(real);
+  return out;
+}
+
+bool same(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+}
+
+}  // namespace
+
+std::string recovery_folder() {
+  // The base directory rules: a relative XDG_STATE_HOME is to be ignored.
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state && state[0] == '/') return std::string(state) + (std::string_view(state).ends_with('/') ? "" : "/") + "navero/";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + (std::string_view(home).ends_with('/') ? "" : "/") + ".local/state/navero/";
+  return {};
+}
+
+std::string recovery_file_for(const std::string& save_path) {
+  const std::string folder = recovery_folder();
+  if (folder.empty()) return {};
+  const std::string real = real_path(save_path);
+  std::string name = real.substr(real.find_last_of('/') + 1);
+  // Short enough to leave room for the hash in a file name; never cut inside a character.
+  std::size_t keep = std::min<std::size_t>(name.size(), 64);
+  while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  name = qo::safe_file_name(name.substr(0, keep));
+  char hash[20];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(real)));
+  return folder + name + "-" + hash + ".recovery";
+}
+
+std::vector<std::uint8_t> encode_recovery(const std::string& real_path, std::span<const std::uint8_t> image) {
+  std::vector<std::uint8_t> out(magic, magic + sizeof magic);
+  put32(out, std::uint32_t(real_path.size()));
+  put32(out, std::uint32_t(image.size()));
+  std::uint32_t crc = qo::crc32_update(0, real_path.data(), real_path.size());
+  crc = qo::crc32_update(crc, image.data(), image.size());
+  put32(out, crc);
+  out.insert(out.end(), real_path.begin(), real_path.end());
+  out.insert(out.end(), image.begin(), image.end());
+  return out;
+}
+
+std::optional<recovered_t> decode_recovery(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < header_bytes || std::memcmp(bytes.data(), magic, sizeof magic) != 0) return std::nullopt;
+  const std::uint32_t path_size = get32(bytes.data() + 16), image_size = get32(bytes.data() + 20);
+  if (path_size == 0 || path_size > max_path_bytes || !save_sized(image_size)) return std::nullopt;
+  if (bytes.size() - header_bytes != std::size_t(path_size) + image_size) return std::nullopt;
+  const std::uint8_t* path = bytes.data() + header_bytes;
+  std::uint32_t crc = qo::crc32_update(0, path, path_size);
+  crc = qo::crc32_update(crc, path + path_size, image_size);
+  if (crc != get32(bytes.data() + 24)) return std::nullopt;
+  recovered_t r;
+  r.original.assign(reinterpret_cast<const char*>(path), path_size);
+  r.image.assign(path + path_size, path + path_size + image_size);
+  return r;
+}
+
+void recovery_t::attach(const std::string& save_path) {
+  detach();
+  real_path_ = real_path(save_path);
+  file_ = recovery_file_for(save_path);
+}
+
+void recovery_t::detach() {
+  real_path_.clear();
+  file_.clear();
+  written_.clear();
+  exists_ = false;
+  failed_ = false;
+  wrote_once_ = false;
+}
+
+std::optional<std::vector<std::uint8_t>> recovery_t::left_over(std::span<const std::uint8_t> file_bytes) {
+  std::error_code ec;
+  if (file_.empty() || !std::filesystem::exists(file_, ec)) return std::nullopt;
+  qo::filedata_t raw;
+  if (auto loaded = qo::file_load_checked(raw, file_, max_file_bytes); !loaded) {
+    qo::print("the recovery copy %s cannot be read and was ignored: %s\n", file_.c_str(), loaded.message.c_str());
+    return std::nullopt;
+  }
+  std::optional<recovered_t> r = decode_recovery(raw.bytes());
+  if (!r) {
+    qo::print("the recovery copy %s is damaged and was ignored\n", file_.c_str());
+    return std::nullopt;
+  }
+  if (r->original != real_path_) {
+    qo::print("the recovery copy %s belongs to %s, not to %s; it was ignored\n", file_.c_str(), r->original.c_str(),
+              real_path_.c_str());
+    return std::nullopt;
+  }
+  if (same(r->image, file_bytes)) {
+    // The file holds those edits already (saved by other means): nothing to offer.
+    remove();
+    return std::nullopt;
+  }
+  return std::move(r->image);
+}
+
+void recovery_t::adopt(std::span<const std::uint8_t> image) {
+  written_.assign(image.begin(), image.end());
+  exists_ = true;
+}
+
+void recovery_t::tick(std::span<const std::uint8_t> image, bool unsaved, std::int64_t now_ms) {
+  if (file_.empty()) return;
+  if (!unsaved) {
+    if (exists_) remove();
+    return;
+  }
+  if (exists_ && same(image, written_)) return;
+  if (wrote_once_ && now_ms - last_write_ < interval_ms) return;
+  wrote_once_ = true;
+  last_write_ = now_ms;
+  write(image);
+}
+
+bool recovery_t::write(std::span<const std::uint8_t> image) {
+  const std::string folder = file_.substr(0, file_.rfind('/') + 1);
+  qo::make_folders(folder);
+  qo::write_options_t options;
+  options.durable = true;
+  const qo::write_result_t result = qo::safe_write(file_, encode_recovery(real_path_, image), options);
+  if (!result) {
+    // Once per run of failures: the next attempt comes every interval.
+    if (!failed_) qo::print("can't keep a recovery copy of the unsaved edits: %s\n", result.message.c_str());
+    failed_ = true;
+    return false;
+  }
+  failed_ = false;
+  written_.assign(image.begin(), image.end());
+  exists_ = true;
+  return true;
+}
+
+void recovery_t::remove() {
+  if (file_.empty()) return;
+  exists_ = false;
+  written_.clear();
+  std::error_code ec;
+  std::filesystem::remove(file_, ec);
+  if (ec) qo::print("can't remove the recovery copy %s: %s\n", file_.c_str(), ec.message().c_str());
+}
+
+}  // namespace navero_edit

@@ -1,0 +1,58 @@
+// Recovery copies of unsaved save edits in the user's state folder, so a crash or a lost display loses nothing.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace navero_edit {
+
+// "$XDG_STATE_HOME/navero/" (when set to an absolute path), else "$HOME/.local/state/navero/";
+// empty when neither is known.
+std::string recovery_folder();
+// Where the copy of the save file at save_path goes: a name made from the file's name and a
+// hash of its real path, inside the recovery folder; empty without one.
+std::string recovery_file_for(const std::string& save_path);
+
+// A recovery file: a header naming the save file by its real path, then the save image.
+std::vector<std::uint8_t> encode_recovery(const std::string& real_path, std::span<const std::uint8_t> image);
+struct recovered_t {
+  std::string original;  // the real path of the save file it belongs to
+  std::vector<std::uint8_t> image;
+};
+std::optional<recovered_t> decode_recovery(std::span<const std::uint8_t> bytes);
+
+// The recovery copy of one save file.
+class recovery_t {
+ public:
+  // A save file was loaded from save_path; later copies belong to it.
+  void attach(const std::string& save_path);
+  void detach();
+  // A copy an earlier session left for the attached file, unless it holds the file's own bytes.
+  // A damaged copy or one of another file is left alone, with a message.
+  std::optional<std::vector<std::uint8_t>> left_over(std::span<const std::uint8_t> file_bytes);
+  // The left-over copy was restored: it is this session's copy now.
+  void adopt(std::span<const std::uint8_t> image);
+  // Run every frame: while the image differs from its file, the copy follows it (at most once
+  // per interval); once it does not, the copy goes.
+  void tick(std::span<const std::uint8_t> image, bool unsaved, std::int64_t now_ms);
+  // The save was written or its edits discarded: the copy goes, whoever wrote it.
+  void remove();
+
+  const std::string& file() const { return file_; }
+  std::int64_t interval_ms = 3000;
+
+ private:
+  bool write(std::span<const std::uint8_t> image);
+
+  std::string real_path_;  // of the save file
+  std::string file_;       // the recovery file
+  std::vector<std::uint8_t> written_;
+  bool exists_ = false;  // this session's copy is on disk
+  bool failed_ = false;  // the last write failed (reported once)
+  std::int64_t last_write_ = 0;
+  bool wrote_once_ = false;
+};
+
+}  // namespace navero_edit
