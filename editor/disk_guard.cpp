@@ -37,9 +37,11 @@ bool disk_guard_t::guards(const std::string& path) const {
   return stamp_.taken && (path == path_ || real_path(path) == key_);
 }
 
-bool disk_guard_t::may_overwrite(const std::string& path, const std::string& file_name) const {
+bool disk_guard_t::may_overwrite(const std::string& path) const {
   if (!guards(path) || !qo::file_changed_since(stamp_, key_)) return true;
-  return qo::platform::ask_question("Navero Editor", file_name + " changed on disk since it was loaded. Overwrite it?",
+  // Named as loaded: a link the save dialog went through is not the file that changed.
+  const std::string name = path_.substr(path_.find_last_of("\\/") + 1);
+  return qo::platform::ask_question("Navero Editor", name + " changed on disk since it was loaded. Overwrite it?",
                                     {"Overwrite", "Cancel"}) == 0;
 }
 

@@ -17,7 +17,7 @@ class disk_guard_t {
   bool guards(const std::string& path) const;
   // True when a save over path may go ahead: it is not the stamped file, the file still holds
   // what was stamped, or the user chose to overwrite it.
-  bool may_overwrite(const std::string& path, const std::string& file_name) const;
+  bool may_overwrite(const std::string& path) const;
 
  private:
   qo::file_stamp_t stamp_;

@@ -5,6 +5,7 @@
 #include "editor/gui.h"
 #include "foundation/system.h"
 #include "platform/window.h"
+#include "platform/backend.h"
 #include "platform/question_dialog.h"
 
 namespace navero_edit {
@@ -12,7 +13,7 @@ namespace navero_edit {
 bool gui_t::write_save(const std::string& folder, const std::string& file) {
   if (!data.sram) return false;
   const std::string path = folder + file;
-  if (!disk_guard.may_overwrite(path, file)) return false;
+  if (!disk_guard.may_overwrite(path)) return false;
   const bool over_loaded = disk_guard.guards(path);
   if (!data.save_sram(folder, file)) {
     qo::print("can't save SRAM: %s could not be written\n", path.c_str());
@@ -59,7 +60,9 @@ void gui_t::keep_recovery_copy() {
     recovery_offer_pending = false;
     offer_recovery(data.sram_path, data.sram_file);
   }
-  if (!data.sram) return;
+  // A drag is one edit: the copy waits until it ends.
+  const qo::platform::layer_state_t& s = qo::platform::state();
+  if (!data.sram || s.left || s.middle || s.right) return;
   recovery.tick(data.sram_file_data.bytes(), unsaved(), qo::platform::now_ms());
 }
 
