@@ -95,8 +95,9 @@ void gui_t::tick() {
   root->render();
   window->pump();
   track_edits();
-  keep_recovery_copy();
   update_title();
+  // After the title: a question at the start then shows over a window that names its file.
+  keep_recovery_copy();
   platform::wait_frame();
 }
 
