@@ -1,4 +1,4 @@
-// Recovery copies: the state folder, the file's name and format, and when copies are written and removed.
+// Recovery copies: the state folder, the file's name, and when copies are written and removed.
 #include "editor/recovery.h"
 
 #include <cerrno>
@@ -6,27 +6,12 @@
 #include <cstring>
 #include <filesystem>
 
-#include "editor/gui.h"  // save_sized
 #include "foundation/filedata.h"
 #include "foundation/system.h"
 
 namespace navero_edit {
 
 namespace {
-
-// Header: magic, path length, image length, CRC-32 over path and image (little-endian words).
-constexpr char magic[16] = {'N', 'A', 'V', 'E', 'R', 'O', ' ', 'R', 'E', 'C', 'O', 'V', 'E', 'R', 'Y', '\n'};
-constexpr std::size_t header_bytes = sizeof magic + 12;
-constexpr std::size_t max_path_bytes = 4096;
-constexpr std::size_t max_file_bytes = header_bytes + max_path_bytes + 0x20000;
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
-}
-
-std::uint32_t get32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
 
 std::uint64_t fnv1a(std::string_view s) {
   std::uint64_t h = 0xcbf29ce484222325ull;
@@ -74,33 +59,6 @@ std::string recovery_file_for(const std::string& save_path) {
   return folder + name + "-" + hash + ".recovery";
 }
 
-std::vector<std::uint8_t> encode_recovery(const std::string& real_path, std::span<const std::uint8_t> image) {
-  std::vector<std::uint8_t> out(magic, magic + sizeof magic);
-  put32(out, std::uint32_t(real_path.size()));
-  put32(out, std::uint32_t(image.size()));
-  std::uint32_t crc = qo::crc32_update(0, real_path.data(), real_path.size());
-  crc = qo::crc32_update(crc, image.data(), image.size());
-  put32(out, crc);
-  out.insert(out.end(), real_path.begin(), real_path.end());
-  out.insert(out.end(), image.begin(), image.end());
-  return out;
-}
-
-std::optional<recovered_t> decode_recovery(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < header_bytes || std::memcmp(bytes.data(), magic, sizeof magic) != 0) return std::nullopt;
-  const std::uint32_t path_size = get32(bytes.data() + 16), image_size = get32(bytes.data() + 20);
-  if (path_size == 0 || path_size > max_path_bytes || !save_sized(image_size)) return std::nullopt;
-  if (bytes.size() - header_bytes != std::size_t(path_size) + image_size) return std::nullopt;
-  const std::uint8_t* path = bytes.data() + header_bytes;
-  std::uint32_t crc = qo::crc32_update(0, path, path_size);
-  crc = qo::crc32_update(crc, path + path_size, image_size);
-  if (crc != get32(bytes.data() + 24)) return std::nullopt;
-  recovered_t r;
-  r.original.assign(reinterpret_cast<const char*>(path), path_size);
-  r.image.assign(path + path_size, path + path_size + image_size);
-  return r;
-}
-
 void recovery_t::attach(const std::string& save_path) {
   detach();
   real_path_ = real_path(save_path);
@@ -120,7 +78,7 @@ std::optional<std::vector<std::uint8_t>> recovery_t::left_over(std::span<const s
   std::error_code ec;
   if (file_.empty() || !std::filesystem::exists(file_, ec)) return std::nullopt;
   qo::filedata_t raw;
-  if (auto loaded = qo::file_load_checked(raw, file_, max_file_bytes); !loaded) {
+  if (auto loaded = qo::file_load_checked(raw, file_, max_recovery_file_bytes()); !loaded) {
     qo::print("the recovery copy %s cannot be read and was ignored: %s\n", file_.c_str(), loaded.message.c_str());
     return std::nullopt;
   }

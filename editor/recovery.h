@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/recovery_file.h"
+
 namespace navero_edit {
 
 // "$XDG_STATE_HOME/navero/" (when set to an absolute path), else "$HOME/.local/state/navero/";
@@ -14,14 +16,6 @@ std::string recovery_folder();
 // Where the copy of the save file at save_path goes: a name made from the file's name and a
 // hash of its real path, inside the recovery folder; empty without one.
 std::string recovery_file_for(const std::string& save_path);
-
-// A recovery file: a header naming the save file by its real path, then the save image.
-std::vector<std::uint8_t> encode_recovery(const std::string& real_path, std::span<const std::uint8_t> image);
-struct recovered_t {
-  std::string original;  // the real path of the save file it belongs to
-  std::vector<std::uint8_t> image;
-};
-std::optional<recovered_t> decode_recovery(std::span<const std::uint8_t> bytes);
 
 // The recovery copy of one save file.
 class recovery_t {
