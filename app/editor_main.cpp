@@ -59,13 +59,6 @@ void split_path(const std::string& path, std::string& folder, std::string& file)
   file = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The largest integer scale at which the window takes at most three quarters of the screen.
-int default_scale() {
-  qo::rect_t<int> screen = qo::platform::physical_screen_size();
-  int s = 1;
-  while (4 * client_width * (s + 1) <= 3 * screen.width() && 4 * client_height * (s + 1) <= 3 * screen.height()) ++s;
-  return s;
-}
 
 }  // namespace
 
@@ -95,7 +88,7 @@ int main(int argc, char** argv) {
   navero_edit::initial_files_t files;
   if (!options.rom.empty()) split_path(options.rom, files.rom_path, files.rom_file);
   if (!options.sram.empty()) split_path(options.sram, files.sram_path, files.sram_file);
-  qo::platform::set_scale(options.scale ? options.scale : default_scale());
+  qo::platform::set_scale(options.scale ? options.scale : qo::platform::default_scale(client_width, client_height));
   qo::gui::install_own_file_dialog();
   {
     navero_edit::gui_t editor(files);

@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include "editor/bitmaps_page.h"
 #include "editor/characters_page.h"
 #include "editor/province_page.h"
 #include "editor/status_page.h"
@@ -19,6 +20,7 @@ std::unique_ptr<gui_page_t> make_page(const std::string& label, gui_t::callback_
   if (is(label, "status")) return std::make_unique<status>(callback, data);
   if (is(label, "characters")) return std::make_unique<characters>(callback, data);
   if (is(label, "provinces")) return std::make_unique<province>(callback, data);
+  if (is(label, "bitmaps")) return std::make_unique<bitmaps>(callback, data);
   return nullptr;
 }
 

@@ -232,22 +232,55 @@ void dropbox_t::open(gui_context_t& ctx) {
 
   rect_t<int> own = ctx.surface ? ctx.surface->screen_window_rect() : rect_t<int>{};
   point_t<int> at = popup_position(own.left, own.top, ctx.mouse_x, w, h);
-  popup_window = std::make_unique<platform::window_t>(platform::kind_popup, "menu", rect_t<int>{at.x, at.y, at.x + w, at.y + h});
-  popup_window->set_transparency(true);
-  if (!popup_window->create()) {
-    content->release_ref();
-    popup_window.reset();
-    return;
+  const rect_t<int> placed{at.x, at.y, at.x + w, at.y + h};
+  if (spare_ && spare_window_ && spare_window_->rect.width() == w && spare_window_->rect.height() == h) {
+    // Same size as last time: the window, root and their buffers serve again.
+    popup_window = std::move(spare_window_);
+    popup = std::move(spare_);
+    popup_window->set_window_rect(placed);
+  } else {
+    spare_.reset();
+    spare_window_.reset();
+    popup_window = std::make_unique<platform::window_t>(platform::kind_popup, "menu", placed);
+    popup_window->set_transparency(true);
+    if (!popup_window->create()) {
+      content->release_ref();
+      popup_window.reset();
+      return;
+    }
+    popup = std::make_unique<window_t>(popup_window.get(), rect_t<int>{0, 0, w, h}, nullptr, "menu");
   }
-  popup = std::make_unique<window_t>(popup_window.get(), rect_t<int>{0, 0, w, h}, nullptr, "menu");
   popup->root().add_child(content);
   popup->render();
   popup_window->show();
 }
 
 void dropbox_t::close() {
-  popup.reset();
-  popup_window.reset();
+  if (!popup || !popup_window) {
+    popup.reset();
+    popup_window.reset();
+    return;
+  }
+  // Hidden and emptied instead of destroyed: the next opening of the same size reuses them.
+  popup_window->hide();
+  window_t& r = *popup;
+  r.release_hot_element();
+  if (element_t* h = r.hover) {
+    r.hover = nullptr;
+    h->hovered = false;
+    h->release_ref();
+  }
+  if (r.surface()) r.surface()->release_capture();
+  std::vector<element_t*> content;
+  content.swap(r.root().children);
+  for (element_t* c : content) {
+    c->parent = nullptr;
+    c->release_ref();
+  }
+  r.relayout();
+  r.full_redraw();
+  spare_window_ = std::move(popup_window);
+  spare_ = std::move(popup);
 }
 
 void dropbox_t::enter(gui_context_t& ctx) {

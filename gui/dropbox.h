@@ -36,6 +36,8 @@ class dropbox_t : public control_t {
 
   void set_description(std::string_view d) { description.assign(d); }
   bool is_open() const { return popup != nullptr; }
+  // Closes the popup without choosing (and with it any submenu popup).
+  void close();
   // During [p]: places an item in the next slot of the popup being built.
   region_t* add_item(std::string_view label, int item_id);
 
@@ -79,7 +81,6 @@ class dropbox_t : public control_t {
   void on_submenu(element_t* source, int code);
   void choose(element_t* item, int code);
   void open(gui_context_t& ctx);
-  void close();
   void build(element_container_t& content, menu_layout_t& layout);
   // Hands an input event to the popup, the mouse moved into its window's coordinates.
   void forward(gui_context_t& ctx, int event, point_t<int> mouse);
@@ -87,6 +88,9 @@ class dropbox_t : public control_t {
   bool is_header() const;
   point_t<int> to_popup(gui_context_t& ctx, point_t<int> mouse) const;
 
+  // The last popup's window and root, hidden and emptied, for the next opening of the same size.
+  std::unique_ptr<platform::window_t> spare_window_;
+  std::unique_ptr<window_t> spare_;
   int first_counter_ = 0;  // a header counts from its own id
   bool has_own_value_ = false;
   gui_context_t* ctx_ = nullptr;

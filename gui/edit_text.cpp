@@ -133,6 +133,7 @@ void edit_text_t::animate() {
     blink_visible = !blink_visible;
     invalidate();
   }
+  platform::wake_at(blink_due_);  // an idle frame loop sleeps until the next blink
   // The entry window's messages arrive through the layer's own pump.
 }
 

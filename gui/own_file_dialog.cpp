@@ -225,16 +225,27 @@ void own_file_dialog_t::list(const std::string& folder) {
   if (view_) view_->invalidate();
 }
 
+// Paths are UTF-8: a typed character of any layout goes in as its UTF-8 bytes.
 void own_file_dialog_t::type(int ch) {
-  if (ch < 32 || ch > 126) return;
-  field_ += char(ch);
+  if (ch < 32 || ch == 127 || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return;
+  if (ch < 0x80) {
+    field_ += char(ch);
+  } else {
+    int extra = ch < 0x800 ? 1 : ch < 0x10000 ? 2 : 3;
+    field_ += char(((0xFF00 >> (extra + 1)) & 0xFF) | (ch >> (6 * extra)));
+    for (int i = extra - 1; i >= 0; --i) field_ += char(0x80 | ((ch >> (6 * i)) & 0x3F));
+  }
   if (view_) view_->invalidate();
 }
 
 void own_file_dialog_t::key(int code) {
   if (code == platform::key_enter) ok();
   if (code == platform::key_escape) cancel();
-  if (code == platform::key_backspace && !field_.empty()) field_.pop_back();
+  if (code == platform::key_backspace) {
+    // One character back: its continuation bytes and its first byte.
+    while (!field_.empty() && (static_cast<unsigned char>(field_.back()) & 0xC0) == 0x80) field_.pop_back();
+    if (!field_.empty()) field_.pop_back();
+  }
   if (view_) view_->invalidate();
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "gui/dropbox.h"
 #include "platform/window.h"
 
 namespace qo::gui {
@@ -330,6 +331,7 @@ int window_t::route(int event) {
       refresh_input();
       active = in.active;
       release_hot_element();
+      if (!active) close_popups();
       return 0;
     case platform::event_paint:
       if (render_enabled) {
@@ -397,6 +399,8 @@ int window_t::route(int event) {
       if (hot) hot->drag(context_, {in.mouse_x, in.mouse_y});
       break;
     case platform::event_wheel:
+      context_.mouse_x = in.mouse_x;  // a popup's own window brings its wheel here
+      context_.mouse_y = in.mouse_y;
       route_wheel(in.wheel);
       break;
     default:
@@ -404,6 +408,19 @@ int window_t::route(int event) {
   }
   update_hover();
   return result;
+}
+
+void window_t::close_popups() {
+  std::vector<element_t*> work(root_.children.begin(), root_.children.end());
+  while (!work.empty()) {
+    element_t* e = work.back();
+    work.pop_back();
+    if (auto* d = dynamic_cast<dropbox_t*>(e)) {
+      if (d->is_open()) d->close();
+      continue;  // its submenus live in its popup
+    }
+    work.insert(work.end(), e->children.begin(), e->children.end());
+  }
 }
 
 // --- press, wheel and hover ------------------------------------------------------------

@@ -64,6 +64,9 @@ class window_t : public sink_t {
   void route_wheel(float distance);
   void release_hot_element();
   void set_hot(element_t* e);
+  // Closes every open dropbox popup of the tree, as menus close when their window loses
+  // the focus or is minimised (the surface's deactivation does this by itself).
+  void close_popups();
 
   // sink_t (the root's own, for layers 2 to 4)
   void invalidate(element_t* e) override;

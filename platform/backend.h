@@ -24,6 +24,7 @@ class backend_t {
   virtual void destroy(window_t& w) = 0;
   // Turns every pending native event into dispatch_* calls.
   virtual void pump() = 0;
+  // Waits up to ms milliseconds, returning as soon as an event is pending.
   virtual void wait(int ms) = 0;
   virtual std::int64_t now_ms() = 0;
   virtual void apply_rect(window_t& w) = 0;
@@ -36,10 +37,15 @@ class backend_t {
   virtual void capture(bool on) = 0;
   virtual void clip_cursor(window_t* w, bool on) = 0;
   virtual point_t<int> cursor() = 0;  // screen, presentation units
+  // The screen holding the main window (before it shows, the mouse), with its origin.
   virtual rect_t<int> physical_screen() = 0;
+  // The display's density as an integer scale factor, 0 when it gives none.
+  virtual int display_scale() { return 0; }
   virtual bool key_down(int vk) = 0;
   virtual bool is_foreground(const window_t& top) = 0;
   virtual void* native_handle(const window_t& w) = 0;
+  // The native window id a desktop dialog program attaches to (X11), 0 when none.
+  virtual unsigned long dialog_parent() { return 0; }
   virtual dialog_result_t file_dialog(bool save, const std::string& title, const std::string& filter,
                                       std::string& name) = 0;
   virtual int message_box(const std::string& title, const std::string& text,
@@ -67,14 +73,20 @@ struct layer_state_t {
   bool left = false, middle = false, right = false;
   int scale = 1;
   std::int64_t last_frame = 0;
+  std::int64_t wake = -1;  // when the next frame is wanted at the latest (-1: not asked)
 };
 layer_state_t& state();
 
 // Dispatch from the backends; coordinates are client coordinates of the top-level window.
 void dispatch_mouse(window_t& top, int event, int x, int y);
 void dispatch_wheel(window_t& top, int x, int y, float notches);
-// vk: platform key number; plain_char: the character of the key without modifiers.
-void dispatch_key(window_t& top, int vk, bool down, bool repeat, int plain_char);
+// vk: platform key number; plain_char: the character of the key without modifiers (0: the
+// key types nothing here, its text comes through dispatch_text). True when a handler took
+// the key down, so that no text of it may follow.
+bool dispatch_key(window_t& top, int vk, bool down, bool repeat, int plain_char);
+// Text typed on the system's keyboard layout (UTF-8): one character event per code point,
+// the code point as the key.
+void dispatch_text(window_t& top, const std::string& utf8);
 void dispatch_close(window_t& top);
 void dispatch_activate(window_t& top, bool active);
 void dispatch_paint(window_t& top, const rect_t<int>& r);

@@ -11,6 +11,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
+
+#include "platform/desktop.h"
 
 extern char** environ;
 
@@ -49,7 +52,9 @@ std::string space_patterns(std::string patterns) {
 std::string find_dialog_tool() {
   const char* path = std::getenv("PATH");
   std::string_view dirs = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
-  for (const char* tool : {"zenity", "kdialog"}) {
+  const char* order[2] = {"zenity", "kdialog"};
+  if (is_kde_session()) std::swap(order[0], order[1]);
+  for (const char* tool : order) {
     std::size_t at = 0;
     while (at <= dirs.size()) {
       std::size_t colon = dirs.find(':', at);
@@ -66,12 +71,20 @@ std::string find_dialog_tool() {
 }
 
 std::vector<std::string> dialog_argv(const std::string& tool, bool save, const std::string& title,
-                                     const std::string& filter, const std::string& name) {
+                                     const std::string& filter, const std::string& name, unsigned long parent) {
   std::string base = tool.substr(tool.rfind('/') == std::string::npos ? 0 : tool.rfind('/') + 1);
   auto pairs = parse_filter(filter);
   std::vector<std::string> argv{tool};
   if (base == "kdialog") {
+    argv.push_back("--title");
+    argv.push_back(title);
+    if (parent) {
+      argv.push_back("--attach");
+      argv.push_back(std::to_string(parent));
+    }
     argv.push_back(save ? "--getsavefilename" : "--getopenfilename");
+    // Everything after "--" is an argument, so a name beginning with "-" is no option.
+    argv.push_back("--");
     argv.push_back(name.empty() ? "." : name);
     std::string filters;
     for (const auto& [description, patterns] : pairs) {
@@ -79,8 +92,6 @@ std::vector<std::string> dialog_argv(const std::string& tool, bool save, const s
       filters += space_patterns(patterns) + "|" + description;
     }
     if (!filters.empty()) argv.push_back(filters);
-    argv.push_back("--title");
-    argv.push_back(title);
     return argv;
   }
   argv.push_back("--file-selection");
@@ -89,6 +100,10 @@ std::vector<std::string> dialog_argv(const std::string& tool, bool save, const s
     argv.push_back("--confirm-overwrite");
   }
   argv.push_back("--title=" + title);
+  if (parent) {
+    argv.push_back("--modal");
+    argv.push_back("--attach=" + std::to_string(parent));
+  }
   if (!name.empty()) argv.push_back("--filename=" + name);
   for (const auto& [description, patterns] : pairs)
     argv.push_back("--file-filter=" + description + " | " + space_patterns(patterns));
@@ -97,8 +112,8 @@ std::vector<std::string> dialog_argv(const std::string& tool, bool save, const s
 
 dialog_result_t run_dialog_tool(const std::string& tool, bool save, const std::string& title,
                                 const std::string& filter, std::string& name,
-                                const std::function<void()>& idle) {
-  std::vector<std::string> args = dialog_argv(tool, save, title, filter, name);
+                                const std::function<void()>& idle, unsigned long parent) {
+  std::vector<std::string> args = dialog_argv(tool, save, title, filter, name, parent);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

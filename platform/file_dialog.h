@@ -12,16 +12,19 @@ namespace qo::platform {
 // Description/pattern pairs of a filter text (each item ended by a tab).
 std::vector<std::pair<std::string, std::string>> parse_filter(const std::string& filter);
 
-// The first of "zenity", "kdialog" found on PATH (full path), empty when neither.
+// The desktop's dialog program found on PATH (full path): kdialog first on a KDE session,
+// zenity first elsewhere; empty when neither is installed.
 std::string find_dialog_tool();
 
-// The argument vector for the tool ("zenity" or "kdialog" by file name).
+// The argument vector for the tool ("zenity" or "kdialog" by file name); parent: the X11
+// window the dialog is modal to and stays above (0: none).
 std::vector<std::string> dialog_argv(const std::string& tool, bool save, const std::string& title,
-                                     const std::string& filter, const std::string& name);
+                                     const std::string& filter, const std::string& name,
+                                     unsigned long parent = 0);
 
 // Runs the tool; idle runs while it is open (to keep our windows painted).
 dialog_result_t run_dialog_tool(const std::string& tool, bool save, const std::string& title,
                                 const std::string& filter, std::string& name,
-                                const std::function<void()>& idle);
+                                const std::function<void()>& idle, unsigned long parent = 0);
 
 }  // namespace qo::platform

@@ -75,6 +75,13 @@ void headless_t::tap(window_t& top, int vk) {
   key(top, vk, false);
 }
 
+void headless_t::text(window_t& top, const std::string& utf8) {
+  window_t* w = &top;
+  queue_.push_back([w, utf8] {
+    if (alive_top(w)) dispatch_text(*w, utf8);
+  });
+}
+
 void headless_t::modifiers(bool ctrl, bool shift, bool alt) {
   queue_.push_back([ctrl, shift, alt] {
     layer_state_t& s = state();
@@ -197,7 +204,7 @@ dialog_result_t headless_t::file_dialog(bool save, const std::string& title, con
 int headless_t::message_box(const std::string& title, const std::string& text,
                             const std::vector<std::string>& buttons) {
   boxes.push_back({title, text, buttons});
-  if (box_answers.empty()) return 0;
+  if (box_answers.empty()) return int(buttons.size()) - 1;
   int a = box_answers.front();
   box_answers.pop_front();
   return std::clamp(a, 0, int(buttons.size()) - 1);

@@ -26,6 +26,8 @@ class headless_t final : public backend_t {
   void wheel(window_t& top, float notches);
   void key(window_t& top, int vk, bool down, bool repeat = false);
   void tap(window_t& top, int vk);  // down and up
+  // Text typed on the system's keyboard layout (UTF-8), as a text-input event brings it.
+  void text(window_t& top, const std::string& utf8);
   void modifiers(bool ctrl, bool shift, bool alt);
   void close(window_t& top);
   // A file dropped on the window.
@@ -45,12 +47,15 @@ class headless_t final : public backend_t {
     std::string title, text;
     std::vector<std::string> buttons;
   };
-  std::deque<int> box_answers;  // index of the button chosen; 0 when empty
+  // Index of the button chosen; when empty the box counts as one that could not be shown
+  // and answers with its escape button (the last).
+  std::deque<int> box_answers;
   std::vector<box_call_t> boxes;
 
   // What a top-level window shows: its last presented pixels.
   const std::vector<std::uint32_t>& shown(const window_t& top) const;
   int presents = 0;
+  std::vector<int> waits;  // the waits asked for, in milliseconds (the clock does not move)
   bool captured = false;
   int x_of_cursor = 0, y_of_cursor = 0;  // screen position of the last injected move
 
@@ -58,7 +63,7 @@ class headless_t final : public backend_t {
   bool create(window_t& w) override;
   void destroy(window_t& w) override;
   void pump() override;
-  void wait(int) override {}
+  void wait(int ms) override { waits.push_back(ms); }
   std::int64_t now_ms() override { return clock; }
   void apply_rect(window_t& w) override;
   void show(window_t&, bool) override {}

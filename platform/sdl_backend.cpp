@@ -1,16 +1,24 @@
 // SDL2 backend: one SDL window with a streaming ARGB8888 texture per top-level window,
 // integer presentation scale with nearest-neighbour filtering.
 #include <SDL.h>
+#include <dlfcn.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <thread>
 #include <unordered_map>
 
 #include "foundation/system.h"
 #include "platform/backend.h"
+#include "platform/desktop.h"
 #include "platform/file_dialog.h"
 #include "platform/keys.h"
 
 namespace qo::platform {
+
+unsigned long x11_window_of(SDL_Window* window);  // 0 when not on X11
 
 struct backend_window_t {
   SDL_Window* window = nullptr;
@@ -74,9 +82,47 @@ int scancode_to_vk(SDL_Scancode sc) {
   }
 }
 
+// Xlib's default error handler ends the process. An error of ours (a request to a window
+// that is already gone) is reported and survived instead; libX11 is the one SDL loaded.
+struct x_error_event_t {
+  int type;
+  void* display;
+  unsigned long resourceid, serial;
+  unsigned char error_code, request_code, minor_code;
+};
+
+int x_error_count = 0;
+
+int on_x_error(void*, x_error_event_t* e) {
+  if (++x_error_count <= 10)
+    std::fprintf(stderr, "wnd::ms32: X error %d on request %d.%d (resource 0x%lx), ignored\n", int(e->error_code),
+                 int(e->request_code), int(e->minor_code), e->resourceid);
+  return 0;
+}
+
+void survive_x_errors() {
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!x11) return;
+  using handler_fn = int (*)(void*, x_error_event_t*);
+  auto set = reinterpret_cast<handler_fn (*)(handler_fn)>(::dlsym(x11, "XSetErrorHandler"));
+  if (set) set(&on_x_error);
+  ::dlclose(x11);  // SDL keeps its own reference
+}
+
+// A driver that draws nowhere is only taken when asked for by name: a display that refused
+// the connection for a moment (an X server resetting) must not leave an invisible editor.
+bool usable_driver(const char* name) {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked && *asked) return true;
+  return name && std::string_view(name) != "offscreen" && std::string_view(name) != "dummy";
+}
+
+constexpr std::size_t popup_pool_size = 4;
+
 class sdl_backend_t final : public backend_t {
  public:
   ~sdl_backend_t() override {
+    for (backend_window_t* n : pool_) release(n);
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
@@ -88,6 +134,16 @@ class sdl_backend_t final : public backend_t {
       flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_POPUP_MENU;
     if (w.kind == kind_resizable) flags |= SDL_WINDOW_RESIZABLE;
     int s = scale();
+    if (w.kind == kind_popup && !pool_.empty()) {
+      // A popup takes a hidden native window of an earlier one: no X window is made or
+      // destroyed per opening.
+      w.native = pool_.back();
+      pool_.pop_back();
+      by_id_[SDL_GetWindowID(w.native->window)] = &w;
+      SDL_SetWindowTitle(w.native->window, w.title.c_str());
+      apply_rect(w);
+      return true;
+    }
     auto* n = new backend_window_t;
     n->window = SDL_CreateWindow(w.title.c_str(), w.rect.left * s, w.rect.top * s, w.rect.width() * s,
                                  w.rect.height() * s, flags);
@@ -106,6 +162,7 @@ class sdl_backend_t final : public backend_t {
     }
     w.native = n;
     by_id_[SDL_GetWindowID(n->window)] = &w;
+    if (w.kind == kind_popup) place_popup(w);
     make_texture(w);
     return true;
   }
@@ -114,17 +171,27 @@ class sdl_backend_t final : public backend_t {
     backend_window_t* n = w.native;
     if (!n) return;
     by_id_.erase(SDL_GetWindowID(n->window));
-    if (n->texture) SDL_DestroyTexture(n->texture);
-    if (n->renderer) SDL_DestroyRenderer(n->renderer);
-    SDL_DestroyWindow(n->window);
-    delete n;
     w.native = nullptr;
+    if (w.kind == kind_popup && pool_.size() < popup_pool_size) {
+      SDL_HideWindow(n->window);
+      pool_.push_back(n);
+      return;
+    }
+    release(n);
   }
 
   void pump() override {
     if (!video_) return;
+    if (pump_depth_++ == 0) close_answered_ = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
+    if (focus_lost_) {
+      // Focus that moved between our own windows (a popup) is no deactivation.
+      focus_lost_ = false;
+      SDL_Window* now = SDL_GetKeyboardFocus();
+      if (!now || !find(SDL_GetWindowID(now))) deactivate_main_windows();
+    }
+    --pump_depth_;
   }
 
   void wait(int ms) override {
@@ -139,7 +206,10 @@ class sdl_backend_t final : public backend_t {
       return;
     }
     int s = scale();
-    SDL_SetWindowPosition(w.native->window, w.rect.left * s, w.rect.top * s);
+    if (w.kind == kind_popup)
+      place_popup(w);
+    else
+      SDL_SetWindowPosition(w.native->window, w.rect.left * s, w.rect.top * s);
     SDL_SetWindowSize(w.native->window, w.rect.width() * s, w.rect.height() * s);
     make_texture(w);
   }
@@ -205,10 +275,40 @@ class sdl_backend_t final : public backend_t {
     return {x / scale(), y / scale()};
   }
 
+  // The screen holding the main window, or before it shows the screen holding the mouse
+  // (where the user is looking when a program starts).
   rect_t<int> physical_screen() override {
-    SDL_DisplayMode mode;
-    if (!init() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return {};
-    return {0, 0, mode.w, mode.h};
+    if (!init()) return {};
+    int index = -1;
+    for (window_t* w : windows())
+      if (w->native && w->visible && (w->kind == kind_main || w->kind == kind_resizable))
+        index = SDL_GetWindowDisplayIndex(w->native->window);
+    if (index < 0) {
+      SDL_Point mouse{0, 0};
+      SDL_GetGlobalMouseState(&mouse.x, &mouse.y);
+      for (int i = 0; i < SDL_GetNumVideoDisplays() && index < 0; ++i) {
+        SDL_Rect b;
+        if (SDL_GetDisplayBounds(i, &b) == 0 && SDL_PointInRect(&mouse, &b)) index = i;
+      }
+    }
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &b) != 0) return {};
+    return {b.x, b.y, b.x + b.w, b.y + b.h};
+  }
+
+  int display_scale() override {
+    if (!init()) return 0;
+    float dpi = 0;
+    rect_t<int> screen = physical_screen();
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect b;
+      if (SDL_GetDisplayBounds(i, &b) == 0 && b.x == screen.left && b.y == screen.top) {
+        if (SDL_GetDisplayDPI(i, nullptr, &dpi, nullptr) != 0) dpi = 0;
+        break;
+      }
+    }
+    // Below 1.5 times the reference density of 96 the desktop asks for no scaling.
+    return dpi >= 144 ? int(dpi / 96 + 0.5f) : 0;
   }
 
   bool key_down(int vk) override {
@@ -240,10 +340,22 @@ class sdl_backend_t final : public backend_t {
                   {"OK"});
       return {dialog_result_t::cancelled, 0};
     }
-    return run_dialog_tool(tool, save, title, filter, name, [this] {
-      pump();
-      run_timers_and_paints();
-    });
+    // Modal to the main window and above it: a dialog behind the editor looks like a freeze.
+    unsigned long parent = dialog_parent();
+    return run_dialog_tool(
+        tool, save, title, filter, name,
+        [this] {
+          pump();
+          run_timers_and_paints();
+        },
+        parent);
+  }
+
+  unsigned long dialog_parent() override {
+    unsigned long parent = 0;
+    for (window_t* w : windows())
+      if (w->native && (w->kind == kind_main || w->kind == kind_resizable)) parent = x11_window_of(w->native->window);
+    return parent;
   }
 
   int message_box(const std::string& title, const std::string& text,
@@ -262,8 +374,9 @@ class sdl_backend_t final : public backend_t {
                            data.data(), nullptr};
     int chosen = -1;
     if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+      // Nobody saw the question: the answer is the one that changes nothing.
       std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-      return 0;
+      return int(buttons.size()) - 1;
     }
     return chosen < 0 ? int(buttons.size()) - 1 : chosen;
   }
@@ -271,18 +384,61 @@ class sdl_backend_t final : public backend_t {
  private:
   bool init() {
     if (video_) return true;
+    if (init_failed_) return false;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // A window-close is answered by its handler; no quit event follows it.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    // A server that is resetting refuses connections for a moment: try a few times.
+    for (int attempt = 0; attempt < 5 && !video_; ++attempt) {
+      if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
+      if (usable_driver(SDL_GetCurrentVideoDriver())) {
+        video_ = true;
+      } else {
+        SDL_SetError("no display to open a window on");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      }
+    }
+    if (!video_) {
+      init_failed_ = true;
       std::fprintf(stderr, "wnd::ms32: %s\n", SDL_GetError());
       return false;
     }
-    video_ = true;
     // Files dropped on a window load like a chosen file.
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") survive_x_errors();
+    SDL_EnableScreenSaver();
+    SDL_StartTextInput();
+    clicks_ = click_tracker_t(desktop_double_click_ms());
     return true;
+  }
+
+  void release(backend_window_t* n) {
+    if (n->texture) SDL_DestroyTexture(n->texture);
+    if (n->renderer) SDL_DestroyRenderer(n->renderer);
+    SDL_DestroyWindow(n->window);
+    delete n;
+  }
+
+  // A popup's physical position counts from the main window's real one, so that a main
+  // window at a position that is no multiple of the scale does not shift its popups.
+  void place_popup(window_t& w) {
+    int s = scale();
+    int x = w.rect.left * s, y = w.rect.top * s;
+    for (window_t* m : windows()) {
+      if (!m->native || (m->kind != kind_main && m->kind != kind_resizable)) continue;
+      int mx = 0, my = 0;
+      SDL_GetWindowPosition(m->native->window, &mx, &my);
+      x = mx + (w.rect.left - m->rect.left) * s;
+      y = my + (w.rect.top - m->rect.top) * s;
+      break;
+    }
+    SDL_SetWindowPosition(w.native->window, x, y);
   }
 
   void fail(const char* title) {
@@ -348,14 +504,19 @@ class sdl_backend_t final : public backend_t {
     int s = scale();
     switch (e.type) {
       case SDL_QUIT:
+        // A quit that follows a window-close the handler already answered, or that arrives
+        // while the handler is still asking, is not asked again.
+        if (close_answered_ || closing_) break;
         for (window_t* w : std::vector<window_t*>(windows()))
-          if (is_alive(w) && w->native && (w->kind == kind_main || w->kind == kind_resizable)) dispatch_close(*w);
+          if (is_alive(w) && w->native && (w->kind == kind_main || w->kind == kind_resizable)) close(*w);
         break;
       case SDL_WINDOWEVENT: {
         window_t* w = find(e.window.windowID);
         if (!w) break;
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_CLOSE: dispatch_close(*w); break;
+          case SDL_WINDOWEVENT_CLOSE:
+            if (!closing_) close(*w);
+            break;
           case SDL_WINDOWEVENT_EXPOSED:
             redraw(*w);
             dispatch_paint(*w, {});
@@ -366,7 +527,8 @@ class sdl_backend_t final : public backend_t {
             break;
           }
           case SDL_WINDOWEVENT_FOCUS_GAINED: dispatch_activate(*w, true); break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: dispatch_activate(*w, false); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: focus_lost_ = true; break;
+          case SDL_WINDOWEVENT_MINIMIZED: deactivate_main_windows(); break;
           case SDL_WINDOWEVENT_MOVED:
             w->rect = w->rect.moved(e.window.data1 / s - w->rect.left, e.window.data2 / s - w->rect.top);
             break;
@@ -395,7 +557,8 @@ class sdl_backend_t final : public backend_t {
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
         (b == button_left ? st.left : b == button_middle ? st.middle : st.right) = down;
         set_modifiers(Uint16(SDL_GetModState()));
-        int event = event_left_down + 3 * b + (down ? (e.button.clicks % 2 == 0 ? 2 : 0) : 1);
+        bool twice = down && clicks_.press(b, {e.button.x + window_x(*w), e.button.y + window_y(*w)}, e.button.timestamp);
+        int event = event_left_down + 3 * b + (down ? (twice ? 2 : 0) : 1);
         update_grab();
         dispatch_mouse(*w, event, floor_div(e.button.x, s), floor_div(e.button.y, s));
         update_grab();
@@ -415,9 +578,25 @@ class sdl_backend_t final : public backend_t {
         window_t* w = find(e.key.windowID);
         if (!w) break;
         set_modifiers(e.key.keysym.mod);
-        SDL_Keycode plain = SDL_GetKeyFromScancode(e.key.keysym.scancode);
-        int c = plain >= 32 && plain < 127 ? int(plain) : 0;  // DEL is no character
-        dispatch_key(*w, scancode_to_vk(e.key.keysym.scancode), e.type == SDL_KEYDOWN, e.key.repeat != 0, c);
+        int c = 0;
+        if (!SDL_IsTextInputActive()) {
+          SDL_Keycode plain = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+          c = plain >= 32 && plain < 127 ? int(plain) : 0;  // DEL is no character
+        }
+        // With text input on, the characters come as text events after the key; a key a
+        // handler took must not type as well.
+        bool taken = dispatch_key(*w, scancode_to_vk(e.key.keysym.scancode), e.type == SDL_KEYDOWN,
+                                  e.key.repeat != 0, c);
+        swallow_text_ = e.type == SDL_KEYDOWN && taken;
+        break;
+      }
+      case SDL_TEXTINPUT: {
+        window_t* w = find(e.text.windowID);
+        bool swallow = swallow_text_;
+        swallow_text_ = false;
+        if (!w || swallow) break;
+        set_modifiers(Uint16(SDL_GetModState()));
+        dispatch_text(*w, e.text.text);
         break;
       }
       case SDL_DROPFILE: {
@@ -439,7 +618,34 @@ class sdl_backend_t final : public backend_t {
 
   static int floor_div(int v, int d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
 
-  bool video_ = false;
+  void deactivate_main_windows() {
+    for (window_t* w : std::vector<window_t*>(windows()))
+      if (is_alive(w) && w->native && (w->kind == kind_main || w->kind == kind_resizable)) dispatch_activate(*w, false);
+  }
+
+  void close(window_t& w) {
+    closing_ = true;
+    dispatch_close(w);
+    closing_ = false;
+    close_answered_ = true;
+  }
+
+  static int window_x(window_t& w) {
+    int x = 0;
+    if (w.native) SDL_GetWindowPosition(w.native->window, &x, nullptr);
+    return x;
+  }
+  static int window_y(window_t& w) {
+    int y = 0;
+    if (w.native) SDL_GetWindowPosition(w.native->window, nullptr, &y);
+    return y;
+  }
+
+  bool video_ = false, init_failed_ = false;
+  bool closing_ = false, close_answered_ = false, swallow_text_ = false, focus_lost_ = false;
+  int pump_depth_ = 0;
+  click_tracker_t clicks_;
+  std::vector<backend_window_t*> pool_;
   bool capture_wanted_ = false, grabbed_ = false;
   std::unordered_map<Uint32, window_t*> by_id_;
 };

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/backend.h"
+#include "platform/desktop.h"
 #include "platform/keys.h"
 
 namespace qo::platform {
@@ -44,6 +45,21 @@ void copy_state(window_t& w) {
   w.input.left = s.left;
   w.input.middle = s.middle;
   w.input.right = s.right;
+}
+
+// The code point at utf8[at], moving at past it; malformed bytes read as U+FFFD.
+int next_code_point(const std::string& utf8, std::size_t& at) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
+  unsigned char b = byte(at++);
+  int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
+  if (extra < 0) return 0xFFFD;
+  int c = extra == 0 ? b : b & (0x3F >> extra);
+  for (int i = 0; i < extra; ++i) {
+    if (at >= utf8.size() || (byte(at) & 0xC0) != 0x80) return 0xFFFD;
+    c = (c << 6) | (byte(at++) & 0x3F);
+  }
+  static constexpr int least[] = {0, 0x80, 0x800, 0x10000};
+  return c < least[extra] || c > 0x10FFFF ? 0xFFFD : c;
 }
 
 // The surface that covers a top-level window's client area, if any.
@@ -113,6 +129,9 @@ void dispatch_mouse(window_t& top, int event, int x, int y) {
 void dispatch_wheel(window_t& top, int x, int y, float notches) {
   layer_state_t& s = state();
   window_t* target = is_alive(s.focus) && s.focus->top_level() == &top ? s.focus : &top;
+  // A popup never holds the focus and has no handler of its own: its surface takes the wheel.
+  if (target == &top && !top.handler)
+    if (window_t* surface = surface_of(top)) target = surface;
   point_t<int> from = client_origin(top), to = client_origin(*target);
   copy_state(*target);
   target->input.mouse_x = x + from.x - to.x;
@@ -121,7 +140,7 @@ void dispatch_wheel(window_t& top, int x, int y, float notches) {
   target->report(event_wheel);
 }
 
-void dispatch_key(window_t& top, int vk, bool down, bool repeat, int plain_char) {
+bool dispatch_key(window_t& top, int vk, bool down, bool repeat, int plain_char) {
   layer_state_t& s = state();
   window_t* target = is_alive(s.focus) && s.focus->top_level() == &top ? s.focus : &top;
   copy_state(*target);
@@ -130,17 +149,33 @@ void dispatch_key(window_t& top, int vk, bool down, bool repeat, int plain_char)
   target->input.active = repeat;
   if (!down) {
     target->report(event_key_up);
-    return;
+    return false;
   }
   int handled = -1;
   if (code != 0) handled = target->report(repeat ? event_key_repeat : event_key_down);
-  if ((code != 0 && handled != -1) || !is_alive(target)) return;
+  if ((code != 0 && handled != -1) || !is_alive(target)) return true;
   int c = plain_char;
-  if (c < 32 || c > 127) return;
+  if (c < 32 || c > 127) return false;
   c = std::tolower(c);
   if (s.shift) c = us_shifted(c);
   target->input.key = c;
   target->report(event_char);
+  return false;
+}
+
+void dispatch_text(window_t& top, const std::string& utf8) {
+  layer_state_t& s = state();
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    int c = next_code_point(utf8, at);
+    if (c < 32 || c == 127) continue;  // control characters come as keys
+    window_t* target = is_alive(s.focus) && s.focus->top_level() == &top ? s.focus : &top;
+    if (!is_alive(target)) return;
+    copy_state(*target);
+    target->input.key = c;
+    target->input.active = false;
+    target->report(event_char);
+  }
 }
 
 void dispatch_close(window_t& top) {
@@ -156,6 +191,13 @@ void dispatch_activate(window_t& top, bool active) {
   top.input.active = active;
   top.report(event_activate);
   if (!is_alive(&top)) return;
+  // The toolkit surface learns it too: its popups close when the window goes inactive.
+  if (window_t* surface = surface_of(top)) {
+    copy_state(*surface);
+    surface->input.active = active;
+    surface->report(event_activate);
+    if (!is_alive(&top)) return;
+  }
   if (active) {
     if (!is_alive(s.focus) || s.focus->top_level() != &top) s.focus = &top;
     s.focus->report(event_focus_gained);
@@ -385,6 +427,11 @@ bool window_t::file_dialog(bool save, const std::string& title_, const std::stri
     char text[80];
     std::snprintf(text, sizeof text, "The dialog function reported error 0x%x", unsigned(r.error));
     message_box("wnd::win32::openfiledialog()", text);
+    // A desktop dialog that could not run is no answer from the user: ask with our own.
+    if (fallback_dialog()) {
+      name = prefilled;
+      r = fallback_dialog()(save, title_, filter, name);
+    }
   }
   if (r.status != dialog_result_t::chosen) return false;
   return !name.empty();
@@ -452,14 +499,38 @@ rect_t<int> physical_screen_size() { return backend().physical_screen(); }
 rect_t<int> screen_size() {
   rect_t<int> p = physical_screen_size();
   int s = scale();
-  return {0, 0, p.width() / s, p.height() / s};
+  return {p.left / s, p.top / s, p.left / s + p.width() / s, p.top / s + p.height() / s};
+}
+
+int desktop_scale() {
+  int s = desktop_scale_factor();
+  return s ? s : backend().display_scale();
+}
+
+int default_scale(int client_width, int client_height) {
+  rect_t<int> screen = physical_screen_size();
+  int fit = 1;
+  while (4 * client_width * (fit + 1) <= 3 * screen.width() && 4 * client_height * (fit + 1) <= 3 * screen.height())
+    ++fit;
+  int desktop = desktop_scale();
+  return std::clamp(desktop ? std::min(desktop, fit) : fit, 1, 16);
+}
+
+void wake_at(std::int64_t ms) {
+  layer_state_t& s = state();
+  if (s.wake < 0 || ms < s.wake) s.wake = ms;
 }
 
 void wait_frame(int period_ms) {
   layer_state_t& s = state();
   std::int64_t now = backend().now_ms();
-  std::int64_t rest = s.last_frame + period_ms - now;
-  if (rest > 0) backend().wait(int(std::min<std::int64_t>(rest, period_ms)));
+  std::int64_t due = now + idle_wait_ms;
+  if (s.wake >= 0) due = std::min(due, s.wake);
+  for (const window_t* w : live_windows())
+    if (w->timer_period > 0) due = std::min(due, w->timer_due);
+  due = std::max(due, s.last_frame + period_ms);
+  if (due > now) backend().wait(int(std::min<std::int64_t>(due - now, idle_wait_ms)));
+  s.wake = -1;
   s.last_frame = backend().now_ms();
 }
 

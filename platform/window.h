@@ -85,7 +85,8 @@ class window_t {
   int pump();
   void minimise();
   void destroy_native();
-  // Waits up to ms milliseconds, returning early when an event arrives.
+  // Waits up to ms milliseconds (truncated), returning as soon as an event is pending;
+  // the process sleeps meanwhile.
   void sleep(float ms);
   point_t<int> cursor_position() const;  // screen coordinates
   void clip_cursor(bool on);
@@ -151,7 +152,9 @@ class window_t {
 
 // --- services outside any window -------------------------------------------
 
-// Buttons: the answers a message box offers; returns the index chosen (0 for a plain notice).
+// Buttons: the answers a message box offers, the first the default, the last the escape
+// (cancel) answer; returns the index chosen. A box that cannot be shown answers with the
+// escape button.
 int message_box(const std::string& title, const std::string& text,
                 const std::vector<std::string>& buttons = {"OK"});
 // The layer's clock in milliseconds (the test's in the headless backend).
@@ -159,13 +162,27 @@ std::int64_t now_ms();
 // Integer presentation scale of native windows (1 to 16).
 void set_scale(int scale);
 int scale();
-// (0, 0, width, height) of the screen in presentation units (divided by the scale).
+// The screen holding the main window in presentation units (divided by the scale), with
+// its origin; before the main window shows, the screen holding the mouse.
 rect_t<int> screen_size();
-// The physical screen size, whatever the scale; (0, 0, 0, 0) when unknown.
+// The same screen in physical pixels, whatever the scale; empty when unknown.
 rect_t<int> physical_screen_size();
-// Waits for the next frame: returns as soon as an event is pending, else after the rest
-// of the frame period since the previous call (about 60 frames per second).
+// The desktop's scale factor: GDK_SCALE, else the display's density in steps of 96 dpi
+// from 144 dpi up; 0 when the desktop gives none.
+int desktop_scale();
+// The presentation scale for a client area of this size: the desktop's scale factor when
+// it gives one, else the largest scale at which the window takes at most three quarters of
+// the screen's width and height; never more than fits in that, never less than 1.
+int default_scale(int client_width, int client_height);
+
+// Waits for the next frame and returns as soon as an event is pending, a window's timer
+// falls due or the time asked for with wake_at comes; never sooner than period_ms after the
+// previous frame unless an event is pending. With nothing of these an idle program sleeps
+// (up to idle_wait_ms, a safety net for a wake-up nobody asked for).
+constexpr int idle_wait_ms = 1000;
 void wait_frame(int period_ms = 16);
+// Asks for a frame by the given time of the layer's clock (animations, blinking carets).
+void wake_at(std::int64_t ms);
 
 // Windows alive in creation order (for the backends and the tests).
 const std::vector<window_t*>& windows();

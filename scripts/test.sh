@@ -3,6 +3,8 @@
 # FUZZ_SECONDS sets the time per fuzzer (default 15).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The smoke tests fail, rather than skip, when a program they need is missing.
+export NAVERO_REQUIRE_TOOLS=1
 scripts/deps.sh test
 # Every outside program the tests check against is installed now: a missing one fails its test.
 export NAVERO_REQUIRE_TOOLS=1

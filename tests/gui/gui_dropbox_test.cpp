@@ -129,6 +129,26 @@ TEST_F(dropbox_test, a_choice_three_levels_deep_reaches_the_top_dropbox) {
   EXPECT_FALSE(d->is_open());
 }
 
+TEST_F(dropbox_test, losing_the_focus_or_being_minimised_closes_the_popups) {
+  make(editor_menu);
+  for (const char* how : {"focus lost", "close_popups"}) {
+    click(20, 20);
+    ASSERT_TRUE(d->is_open()) << how;
+    move_to(at(d, "Print"));
+    dropbox_t* print = header(d, "Print");
+    ASSERT_TRUE(print && print->is_open()) << how;
+    if (std::string(how) == "focus lost")
+      hl->activate(*top, false);
+    else
+      root->close_popups();
+    frame();
+    EXPECT_FALSE(d->is_open()) << how;
+    EXPECT_TRUE(owner.calls.empty()) << how;
+    hl->activate(*top, true);
+    frame();
+  }
+}
+
 TEST_F(dropbox_test, drag_release_through_a_submenu) {
   make(editor_menu);
   move(20, 20);
@@ -243,6 +263,50 @@ TEST_F(dropbox_test, empty_description_gives_only_the_background) {
   ASSERT_NE(menu, nullptr);
   ASSERT_EQ(menu->children.size(), 1u);
   EXPECT_EQ(menu->children[0]->name, "alphamask");
+}
+
+}  // namespace
+
+namespace {
+
+// A second opening of the same size takes the hidden window and root of the first, emptied
+// of the old items and of their hover; another size gets new ones.
+TEST_F(dropbox_test, a_reopened_popup_reuses_its_window_only_at_the_same_size) {
+  make("[60x18]Load=0,Save,Quit,");
+  click(20, 20);
+  ASSERT_TRUE(d->is_open());
+  // A mark that only the first opening's window carries.
+  int mark = 0;
+  d->popup_window->owner = &mark;
+  const int first_height = d->popup_window->rect.height();
+  move_to(at(d, "Save"));
+  element_t* hovered = d->popup->hover;
+  ASSERT_NE(hovered, nullptr);
+  click(300, 190);  // a press elsewhere closes it
+  ASSERT_FALSE(d->is_open());
+
+  click(20, 20);
+  ASSERT_TRUE(d->is_open());
+  EXPECT_EQ(d->popup_window->owner, &mark);
+  EXPECT_TRUE(d->popup_window->visible);
+  EXPECT_EQ(d->popup->root().children.size(), 1u) << "only the new content";
+  element_t* save = harness::find(&d->popup->root(), "Save");
+  ASSERT_NE(save, nullptr);
+  EXPECT_FALSE(save->hovered);
+  move_to(at(d, "Quit"));
+  up();
+  down();
+  up();
+  ASSERT_FALSE(owner.calls.empty());
+  EXPECT_EQ(owner.calls.back().value, 2);
+  EXPECT_EQ(owner.calls.back().selected, "Quit");
+
+  d->set_description("[60x18]Load=0,Save,Quit,More,");
+  click(20, 20);
+  ASSERT_TRUE(d->is_open());
+  EXPECT_GT(d->popup_window->rect.height(), first_height);
+  EXPECT_NE(d->popup_window->owner, &mark);
+  EXPECT_NE(harness::find(&d->popup->root(), "More"), nullptr);
 }
 
 }  // namespace

@@ -64,6 +64,24 @@ TEST_F(edit_text_test, typing_and_caret_keys_then_commit_notifies_once) {
   EXPECT_EQ(owner.calls.size(), 1u);
 }
 
+TEST_F(edit_text_test, text_input_types_what_the_layout_shows) {
+  // A French keyboard types digits with shift and accented letters without: the characters
+  // come as text, not from the keys' US meaning.
+  make("");
+  start_editing();
+  hl->text(*top, "12\xC3\xA9");
+  frame();
+  hl->text(*top, "\xE2\x82\xAC");  // beyond the single-byte text: nothing
+  frame();
+  EXPECT_EQ(e->edit_buffer, "12\xE9");
+  EXPECT_EQ(e->caret, 3);
+  // The caret blink asks the idle frame loop to wake for it.
+  hl->waits.clear();
+  platform::wait_frame();
+  ASSERT_EQ(hl->waits.size(), 1u);
+  EXPECT_LE(hl->waits[0], edit_text_t::blink_ms);
+}
+
 TEST_F(edit_text_test, escape_tap_cancels_at_the_next_frame) {
   make("abc");
   start_editing();

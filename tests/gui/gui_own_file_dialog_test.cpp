@@ -71,6 +71,16 @@ TEST_F(OwnDialog, KeysMouseAndCloseThroughItsWindow) {
   EXPECT_TRUE(d.finished());
   EXPECT_EQ(d.chosen(), folder + "a.rom");
 
+  // Text of any keyboard layout goes into the path as UTF-8; backspace takes whole characters.
+  own_file_dialog_t typed(false, "Load", "", folder);
+  hl->text(typed.window(), "\xC3\xA9t\xC3\xA9\xE2\x82\xAC");
+  typed.step();
+  EXPECT_EQ(typed.field(), folder + "\xC3\xA9t\xC3\xA9\xE2\x82\xAC");
+  hl->tap(typed.window(), platform::vk_back);
+  hl->tap(typed.window(), platform::vk_back);
+  typed.step();
+  EXPECT_EQ(typed.field(), folder + "\xC3\xA9t");
+
   own_file_dialog_t missing(false, "Load", "", folder + "nothing.rom");
   hl->tap(missing.window(), platform::vk_return);
   missing.step();

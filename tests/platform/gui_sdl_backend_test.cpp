@@ -224,6 +224,9 @@ TEST_F(SdlBackend, KeysAndCharacters) {
       {SDL_SCANCODE_LEFTBRACKET, KMOD_NONE, 0, '['},
       {SDL_SCANCODE_APOSTROPHE, KMOD_LSHIFT, 0, '"'},
   };
+  // Characters come from the keys only while the system's text input is off; with it on they
+  // arrive as text events of their own.
+  SDL_StopTextInput();
   for (const auto& c : cases) {
     SCOPED_TRACE(SDL_GetScancodeName(c.sc) + std::string(c.mod ? " with modifier" : ""));
     auto got = deliver({key(true, c.sc, c.mod)}, {event_key_down, event_key_repeat, event_char});
@@ -246,6 +249,7 @@ TEST_F(SdlBackend, KeysAndCharacters) {
     ASSERT_EQ(up.size(), 1u);
     EXPECT_EQ(up[0].input.key, c.code);
   }
+  SDL_StartTextInput();
 }
 
 TEST_F(SdlBackend, RepeatAndModifiers) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop.h"
 #include "platform/file_dialog.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
@@ -264,6 +265,29 @@ TEST_F(Layer, AFailedSaveDialogIsShownOnceMoreWithoutTheName) {
   }
 }
 
+// A desktop dialog that could not run says so and then asks with our own dialog; a
+// cancel in the desktop dialog is an answer and asks nothing more.
+platform::dialog_result_t own_dialog(bool, const std::string&, const std::string&, std::string& name) {
+  name = "/tmp/own choice.srm";
+  return {platform::dialog_result_t::chosen, 0};
+}
+
+TEST_F(Layer, ADialogThatCouldNotRunFallsBackToOurOwn) {
+  platform::set_fallback_dialog(&own_dialog);
+  std::string name = "pre.srm";
+  hl->dialog_failures = {2};
+  EXPECT_TRUE(top->file_dialog(false, "Load", "", name));
+  EXPECT_EQ(name, "/tmp/own choice.srm");
+  ASSERT_EQ(hl->boxes.size(), 1u);
+  EXPECT_EQ(hl->boxes[0].text, "The dialog function reported error 0x2");
+  hl->boxes.clear();
+  name = "pre.srm";
+  hl->dialog_answers = {std::nullopt};
+  EXPECT_FALSE(top->file_dialog(false, "Load", "", name));
+  EXPECT_TRUE(hl->boxes.empty());
+  platform::set_fallback_dialog(nullptr);
+}
+
 TEST_F(Layer, ScaleAndScreenSize) {
   hl->screen = {0, 0, 1920, 1080};
   platform::set_scale(2);
@@ -271,6 +295,206 @@ TEST_F(Layer, ScaleAndScreenSize) {
   platform::set_scale(0);
   EXPECT_EQ(platform::scale(), 1);
   EXPECT_EQ(top->parent_rect(), (rect_t<int>{0, 0, 1920, 1080}));
+  // A second screen keeps its origin, for centring on it.
+  hl->screen = {1920, 0, 3840, 1080};
+  platform::set_scale(2);
+  EXPECT_EQ(platform::screen_size(), (rect_t<int>{960, 0, 1920, 540}));
+  platform::set_scale(1);
+}
+
+TEST_F(Layer, DefaultScaleFollowsTheDesktopWithinTheScreen) {
+  struct case_t {
+    const char* gdk_scale;
+    rect_t<int> screen;
+    int expected;
+  };
+  const case_t cases[] = {
+      {"", {0, 0, 1920, 1080}, 1},       // the largest that takes at most three quarters
+      {"", {0, 0, 3840, 2160}, 3},
+      {"2", {0, 0, 3840, 2160}, 2},      // the desktop's factor
+      {"3", {0, 0, 2560, 1440}, 2},      // but never more than fits
+      {"x", {0, 0, 1024, 768}, 1},
+  };
+  for (const auto& k : cases) {
+    ::setenv("GDK_SCALE", k.gdk_scale, 1);
+    hl->screen = k.screen;
+    EXPECT_EQ(platform::default_scale(700, 440), k.expected) << k.gdk_scale << " " << k.screen.width();
+  }
+  ::unsetenv("GDK_SCALE");
+}
+
+TEST_F(Layer, TypedTextArrivesAsOneCharacterPerCodePoint) {
+  struct case_t {
+    std::string text;
+    std::vector<int> keys;
+  };
+  const std::vector<case_t> cases = {
+      {"a1", {'a', '1'}},
+      {"\xC3\xA9\xE2\x82\xAC", {0xE9, 0x20AC}},   // e acute, euro sign
+      {"\xF0\x9F\x98\x80", {0x1F600}},
+      {"a\tb\x7F", {'a', 'b'}},                    // control characters come as keys
+      {"\xC3", {0xFFFD}},                           // cut short
+      {"\xC0\xAFx", {0xFFFD, 'x'}},                // overlong
+      {"\xAFy", {0xFFFD, 'y'}},                     // a stray continuation byte
+  };
+  for (const auto& k : cases) {
+    rec = {};
+    top->handler = rec.handler();
+    hl->text(*top, k.text);
+    top->pump();
+    EXPECT_EQ(rec.keys, k.keys) << k.text;
+    EXPECT_EQ(rec.count(platform::event_char), int(k.keys.size()));
+  }
+  // Text goes where the keys go: the window holding the focus.
+  recorder_t erec;
+  window_t entry(platform::kind_text_entry, "entry", {0, 0, 10, 10}, top.get(), erec.handler());
+  ASSERT_TRUE(entry.create());
+  entry.set_focus();
+  erec.clear();
+  rec.clear();
+  hl->text(*top, "7");
+  top->pump();
+  EXPECT_EQ(erec.keys, (std::vector<int>{'7'}));
+  EXPECT_TRUE(rec.keys.empty());
+}
+
+TEST_F(Layer, ACloseTheHandlerRefusesLeavesTheWindowRunning) {
+  int answer = 1;
+  int asked = 0;
+  top->handler = [&](window_t&, int event) {
+    if (event != platform::event_close) return 0;
+    ++asked;
+    return answer;
+  };
+  hl->close(*top);
+  top->pump();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(top->running);
+  answer = 0;
+  hl->close(*top);
+  top->pump();
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(top->running);
+}
+
+TEST_F(Layer, WheelOverAPopupReachesItsSurface) {
+  recorder_t srec;
+  window_t popup(platform::kind_popup, "menu", {400, 400, 500, 500});
+  ASSERT_TRUE(popup.create());
+  window_t surface(platform::kind_surface, "menu", {}, &popup, srec.handler());
+  ASSERT_TRUE(surface.create());
+  srec.clear();
+  hl->mouse_move(popup, 10, 20);
+  hl->wheel(popup, -2);
+  top->pump();
+  ASSERT_EQ(srec.count(platform::event_wheel), 1);
+  EXPECT_EQ(srec.inputs.back().wheel, -2);
+  EXPECT_EQ(srec.inputs.back().mouse_x, 10);
+  // The main window's own handler keeps its wheel.
+  rec.clear();
+  hl->wheel(*top, 1);
+  top->pump();
+  EXPECT_EQ(rec.count(platform::event_wheel), 1);
+  EXPECT_EQ(srec.count(platform::event_wheel), 1);
+}
+
+TEST(DoubleClick, SameButtonWithinTheTimeAndAFewPixels) {
+  struct press_t {
+    int button, x, y;
+    std::int64_t ms;
+    bool twice;
+  };
+  struct case_t {
+    const char* what;
+    std::vector<press_t> presses;
+  };
+  const std::vector<case_t> cases = {
+      {"quick, same place", {{0, 10, 10, 0, false}, {0, 10, 10, 300, true}}},
+      {"four pixels off", {{0, 10, 10, 0, false}, {0, 14, 6, 100, true}}},
+      {"the next menu row", {{0, 10, 10, 0, false}, {0, 10, 28, 100, false}}},
+      {"five pixels off", {{0, 10, 10, 0, false}, {0, 15, 10, 100, false}}},
+      {"too slow", {{0, 10, 10, 0, false}, {0, 10, 10, 301, false}}},
+      {"other button", {{0, 10, 10, 0, false}, {2, 10, 10, 100, false}}},
+      {"third press starts over", {{0, 1, 1, 0, false}, {0, 1, 1, 50, true}, {0, 1, 1, 100, false}, {0, 1, 1, 150, true}}},
+  };
+  for (const auto& k : cases) {
+    platform::click_tracker_t clicks(300);
+    for (const auto& p : k.presses) EXPECT_EQ(clicks.press(p.button, {p.x, p.y}, p.ms), p.twice) << k.what << " at " << p.ms;
+  }
+}
+
+TEST_F(Layer, AnIdleFrameWaitLastsUntilTheNextTimerOrWakeUp) {
+  hl->clock = 1000;
+  platform::wait_frame();  // the first frame
+  struct case_t {
+    const char* what;
+    int timer_ms, wake_in_ms, expected;
+  };
+  const case_t cases[] = {
+      {"nothing to do", 0, -1, platform::idle_wait_ms},
+      {"a timer", 250, -1, 250},
+      {"a wake-up", 0, 40, 40},
+      {"the earlier of both", 250, 40, 40},
+  };
+  for (const auto& k : cases) {
+    top->set_timer(k.timer_ms);
+    if (k.wake_in_ms >= 0) platform::wake_at(hl->clock + k.wake_in_ms);
+    hl->waits.clear();
+    platform::wait_frame();
+    ASSERT_EQ(hl->waits.size(), 1u) << k.what;
+    EXPECT_EQ(hl->waits[0], k.expected) << k.what;
+    hl->advance(1000);
+  }
+  // A wake-up due now, right after a frame, still waits for the rest of the frame period.
+  top->set_timer(0);
+  platform::wait_frame();
+  hl->advance(6);
+  platform::wake_at(hl->clock);
+  hl->waits.clear();
+  platform::wait_frame();
+  EXPECT_EQ(hl->waits, (std::vector<int>{10}));
+}
+
+TEST_F(Layer, AnUnscriptedMessageBoxAnswersWithItsEscapeButton) {
+  EXPECT_EQ(platform::message_box("t", "Replace it?", {"Replace", "Cancel"}), 1);
+  EXPECT_EQ(platform::message_box("t", "Save?", {"Save", "Discard", "Cancel"}), 2);
+  EXPECT_EQ(platform::message_box("t", "Note"), 0);
+}
+
+TEST(DoubleClick, TheDesktopsTimeFromItsSettings) {
+  char dir[] = "/tmp/navero_config_XXXXXX";
+  ASSERT_NE(::mkdtemp(dir), nullptr);
+  std::string gtk = std::string(dir) + "/gtk-3.0";
+  ::mkdir(gtk.c_str(), 0755);
+  ::setenv("XDG_CONFIG_HOME", dir, 1);
+  ::unsetenv("KDE_FULL_SESSION");
+  struct case_t {
+    const char* desktop;
+    const char* gtk_settings;  // nullptr: no file
+    const char* kde_settings;
+    int expected;
+  };
+  const case_t cases[] = {
+      {"GNOME", nullptr, nullptr, 400},
+      {"GNOME", "[Settings]\ngtk-theme-name=x\ngtk-double-click-time = 250\n", nullptr, 250},
+      {"KDE", "[Settings]\ngtk-double-click-time=250\n", "[KDE]\nDoubleClickInterval=600\n", 600},
+      {"GNOME", "[Settings]\ngtk-double-click-time=250\n", "[KDE]\nDoubleClickInterval=600\n", 250},
+      {"GNOME", "[Settings]\ngtk-double-click-time=0\n", nullptr, 400},  // unusable: the default
+  };
+  for (const auto& k : cases) {
+    ::setenv("XDG_CURRENT_DESKTOP", k.desktop, 1);
+    std::remove((gtk + "/settings.ini").c_str());
+    std::remove((std::string(dir) + "/kdeglobals").c_str());
+    if (k.gtk_settings) std::ofstream(gtk + "/settings.ini") << k.gtk_settings;
+    if (k.kde_settings) std::ofstream(std::string(dir) + "/kdeglobals") << k.kde_settings;
+    EXPECT_EQ(platform::desktop_double_click_ms(), k.expected) << k.desktop << " " << (k.gtk_settings ? k.gtk_settings : "");
+  }
+  std::remove((gtk + "/settings.ini").c_str());
+  std::remove((std::string(dir) + "/kdeglobals").c_str());
+  ::rmdir(gtk.c_str());
+  ::rmdir(dir);
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::unsetenv("XDG_CURRENT_DESKTOP");
 }
 
 TEST(DialogTool, FilterPairsBecomeEachToolsSyntax) {
@@ -282,8 +506,40 @@ TEST(DialogTool, FilterPairsBecomeEachToolsSyntax) {
                                       "--title=Save SRAM", "--filename=/home/u/a b.srm",
                                       "--file-filter=SRAM | *.ram *.srm"}));
   EXPECT_EQ(platform::dialog_argv("/usr/bin/kdialog", false, "Load", "ROM\t*.rom;*.sfc\tAll\t*\t", ""),
-            (std::vector<std::string>{"/usr/bin/kdialog", "--getopenfilename", ".", "*.rom *.sfc|ROM\n*|All",
-                                      "--title", "Load"}));
+            (std::vector<std::string>{"/usr/bin/kdialog", "--title", "Load", "--getopenfilename", "--", ".",
+                                      "*.rom *.sfc|ROM\n*|All"}));
+  // Attached to the editor's window; a name that looks like an option stays a name.
+  EXPECT_EQ(platform::dialog_argv("/usr/bin/kdialog", true, "Save", "", "-x.srm", 0x400007),
+            (std::vector<std::string>{"/usr/bin/kdialog", "--title", "Save", "--attach", "4194311",
+                                      "--getsavefilename", "--", "-x.srm"}));
+  EXPECT_EQ(platform::dialog_argv("/usr/bin/zenity", false, "Load", "", "", 0x400007),
+            (std::vector<std::string>{"/usr/bin/zenity", "--file-selection", "--title=Load", "--modal",
+                                      "--attach=4194311"}));
+}
+
+TEST(DialogTool, KdialogFirstOnKdeZenityFirstElsewhere) {
+  char dir[] = "/tmp/navero_tools_XXXXXX";
+  ASSERT_NE(::mkdtemp(dir), nullptr);
+  for (const char* tool : {"zenity", "kdialog"}) {
+    std::string path = std::string(dir) + "/" + tool;
+    std::ofstream(path) << "#!/bin/sh\n";
+    ::chmod(path.c_str(), 0755);
+  }
+  std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", dir, 1);
+  ::unsetenv("KDE_FULL_SESSION");
+  struct case_t {
+    const char* desktop;
+    const char* tool;
+  };
+  for (const auto& k : {case_t{"KDE", "/kdialog"}, case_t{"GNOME", "/zenity"}, case_t{"", "/zenity"}}) {
+    ::setenv("XDG_CURRENT_DESKTOP", k.desktop, 1);
+    EXPECT_EQ(platform::find_dialog_tool(), std::string(dir) + k.tool) << k.desktop;
+  }
+  ::setenv("PATH", saved_path.c_str(), 1);
+  ::unsetenv("XDG_CURRENT_DESKTOP");
+  for (const char* tool : {"zenity", "kdialog"}) std::remove((std::string(dir) + "/" + tool).c_str());
+  ::rmdir(dir);
 }
 
 // Stand-in dialog programs: their arguments arrive as given (no shell), and their exit

@@ -1,11 +1,6 @@
-// The editor in a real window under Xvfb: a frame appears, and closing the window
-// ends the process with status 0.
-#include <dlfcn.h>
-#include <fcntl.h>
+// The editor in a real window under Xvfb with a window manager: a frame appears, and
+// closing the window ends the process with status 0.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -27,16 +22,12 @@ using namespace smoke;
 class EditorSmoke : public ::testing::Test {
  public:
   void SetUp() override {
-    std::string xvfb_path = find_program("Xvfb");
-    if (xvfb_path.empty()) GTEST_SKIP() << "Xvfb is not installed";
-    xdotool = find_program("xdotool");
+    SMOKE_REQUIRE_TOOLS("Xvfb", "openbox", "wmctrl", "xdotool", "import");
     import = find_program("import");
-    ASSERT_FALSE(xdotool.empty()) << "xdotool is needed";
-    ASSERT_FALSE(import.empty()) << "ImageMagick's import is needed";
-    display = start_xvfb(xvfb, xvfb_path);
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    ::setenv("DISPLAY", display.c_str(), 1);
-    bare_session_environment();
+    std::string failed = session.start();
+    ASSERT_TRUE(failed.empty()) << failed;
+    xdotool = session.xdotool;
+    display = session.display;
     // Under the sanitizers the system's X, GL and D-Bus libraries report leaks of their own
     // at exit; our code's leaks are checked by the headless tests.
     std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
@@ -48,24 +39,13 @@ class EditorSmoke : public ::testing::Test {
     std::vector<std::string> argv{fixture::bin_path("navero-editor")};
     argv.insert(argv.end(), args.begin(), args.end());
     err_path = "/tmp/navero_smoke_err_" + std::to_string(::getpid()) + ".txt";
-    unsigned long window = 0;
-    // Under heavy load a start now and then shows no window on the display although the
-    // editor runs its frame loop (seen about once in twenty parallel runs); one more start
-    // tells that apart from an editor that never shows one.
-    for (int attempt = 0; attempt < 2 && !window; ++attempt) {
-      if (attempt > 0) {
-        std::fprintf(stderr, "no window after the first start: %s\n", errors().c_str());
-        editor.stop();
-      }
-      editor.pid = spawn(argv, -1, out, err_path);
-      window = find_window(xdotool, "Navero Editor", std::chrono::seconds(12));
-    }
-    return window;
+    editor.pid = spawn(argv, -1, out, err_path);
+    return find_window(xdotool, "Navero Editor", std::chrono::seconds(20));
   }
 
-  // Closes the window as a window manager would; the editor's exit status.
+  // Closes the window through the window manager; the editor's exit status.
   std::optional<int> close_editor(unsigned long window) {
-    if (!send_close(display, window)) return std::nullopt;
+    if (!session.close(window)) return std::nullopt;
     return editor.wait_for(std::chrono::seconds(20));
   }
 
@@ -84,8 +64,9 @@ class EditorSmoke : public ::testing::Test {
     if (!err_path.empty()) std::remove(err_path.c_str());
   }
 
+  x_session_t session;
   std::string xdotool, import, display, err_path;
-  child_t xvfb, editor;
+  child_t editor;
 };
 
 TEST_F(EditorSmoke, WindowShowsAFrameAndClosesWithStatusZero) {

@@ -8,7 +8,7 @@
 #include "tests/gui/sampler_scene.h"
 #include "tests/smoke/x_session.h"
 
-// This program opens real windows in its own process: under the sanitizers the X and GL
+// This program (with the window layer's smoke tests) opens real windows in its own process: under the sanitizers the X and GL
 // libraries report leaks of their own at exit (our code's are checked by the headless tests).
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
@@ -28,19 +28,14 @@ std::vector<std::uint32_t> headless_picture(const qo::bitmap_t* picture) {
 }
 
 TEST(SamplerSmoke, RealWindowShowsTheScene) {
-  std::string xvfb_path = find_program("Xvfb");
-  if (xvfb_path.empty()) GTEST_SKIP() << "Xvfb is not installed";
+  SMOKE_REQUIRE_TOOLS("Xvfb", "openbox", "wmctrl", "xdotool", "import");
   std::string xdotool = find_program("xdotool"), import = find_program("import");
-  ASSERT_FALSE(xdotool.empty()) << "xdotool is needed";
-  ASSERT_FALSE(import.empty()) << "ImageMagick's import is needed";
   auto picture = sampler::make_picture();
   std::vector<std::uint32_t> expected = headless_picture(picture.get());
 
-  child_t xvfb;
-  std::string display = start_xvfb(xvfb, xvfb_path);
-  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-  ::setenv("DISPLAY", display.c_str(), 1);
-  bare_session_environment();
+  x_session_t session;
+  std::string failed = session.start();
+  ASSERT_TRUE(failed.empty()) << failed;
   platform::set_backend(platform::make_sdl_backend());
   platform::set_scale(1);
   std::size_t same = 0, total = expected.size();

@@ -1,7 +1,6 @@
-// Helpers of the smoke tests: a private Xvfb, child processes, closing a window as a window
-// manager would, and reading a window's picture.
+// Helpers of the smoke tests: a private Xvfb with a window manager, child processes, closing
+// a window as its close button does, and reading a window's picture.
 #pragma once
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -17,19 +16,19 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/program_path.h"
 #include "tests/support/run_program.h"
 
 namespace smoke {
 
 using clock_type = std::chrono::steady_clock;
 
-inline std::string find_program(const std::string& name) {
-  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-    std::string p = std::string(dir) + "/" + name;
-    if (::access(p.c_str(), X_OK) == 0) return p;
-  }
-  return {};
-}
+// Full path of an installed program, empty when missing (the tests' one way to find one).
+inline std::string find_program(const std::string& name) { return fixture::find_program(name); }
+
+// Whether a missing outside program fails the test: in CI (CI set) and under the test
+// command (NAVERO_REQUIRE_TOOLS=1); elsewhere the test is skipped.
+inline bool tools_required() { return fixture::tools_required(); }
 
 // A child process, killed when still running at the end.
 struct child_t {
@@ -66,13 +65,12 @@ inline pid_t spawn(const std::vector<std::string>& argv, int keep_fd = -1, const
                    const std::string& err = {}) {
   pid_t pid = ::fork();
   if (pid == 0) {
-    if (keep_fd < 0) {
-      int null = ::open("/dev/null", O_WRONLY);
-      int to = out.empty() ? null : ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int to_err = err.empty() ? null : ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(to, 1);
-      ::dup2(to_err, 2);
-    }
+    // Only keep_fd is shared: a child that outlives a crashed test must not hold its output open.
+    int null = ::open("/dev/null", O_WRONLY);
+    int to = out.empty() ? null : ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int to_err = err.empty() ? null : ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (keep_fd != 1) ::dup2(to, 1);
+    if (keep_fd != 2) ::dup2(to_err, 2);
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -104,7 +102,7 @@ inline std::string start_xvfb(child_t& xvfb, const std::string& path) {
     int fds[2];
     if (::pipe(fds) != 0) return {};
     xvfb.pid = spawn({path, name, "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                      "1280x1024x24", "-nolisten", "tcp"},
+                      "1280x1024x24", "-nolisten", "tcp", "-noreset"},
                      fds[1]);
     ::close(fds[1]);
     std::string got;
@@ -119,49 +117,6 @@ inline std::string start_xvfb(child_t& xvfb, const std::string& path) {
     xvfb.pid = -1;
   }
   return {};
-}
-
-// Xlib's client message event, declared here: the Xlib header's macros clash with the test
-// framework, and libX11 is opened at run time rather than linked.
-struct client_message_t {
-  int type;
-  unsigned long serial;
-  int send_event;
-  void* display;
-  unsigned long window;
-  unsigned long message_type;
-  int format;
-  long data[5];
-};
-union x_event_t {
-  client_message_t client;
-  long pad[24];
-};
-constexpr int client_message_type = 33;
-
-// Asks the window to close, as a window manager's close button does.
-inline bool send_close(const std::string& display, unsigned long window) {
-  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
-  if (!x11) return false;
-  auto open_display = reinterpret_cast<void* (*)(const char*)>(::dlsym(x11, "XOpenDisplay"));
-  auto intern = reinterpret_cast<unsigned long (*)(void*, const char*, int)>(::dlsym(x11, "XInternAtom"));
-  auto send = reinterpret_cast<int (*)(void*, unsigned long, int, long, x_event_t*)>(::dlsym(x11, "XSendEvent"));
-  auto flush = reinterpret_cast<int (*)(void*)>(::dlsym(x11, "XFlush"));
-  auto close_display = reinterpret_cast<int (*)(void*)>(::dlsym(x11, "XCloseDisplay"));
-  if (!open_display || !intern || !send || !flush || !close_display) return false;
-  void* d = open_display(display.c_str());
-  if (!d) return false;
-  x_event_t e{};
-  e.client.type = client_message_type;
-  e.client.window = window;
-  e.client.message_type = intern(d, "WM_PROTOCOLS", 0);
-  e.client.format = 32;
-  e.client.data[0] = long(intern(d, "WM_DELETE_WINDOW", 0));
-  e.client.data[1] = 0;  // CurrentTime
-  send(d, window, 0, 0, &e);
-  flush(d);
-  close_display(d);
-  return true;
 }
 
 struct frame_t {
@@ -195,11 +150,12 @@ inline std::optional<frame_t> parse_ppm(const std::string& data) {
   return f;
 }
 
-// The window titled exactly so, 0 when none appears within the time.
+// The shown window titled exactly so, 0 when none appears within the time. Shown, so that the
+// window manager has taken it (it ignores a close asked for a window it does not manage).
 inline unsigned long find_window(const std::string& xdotool, const std::string& title, std::chrono::seconds limit) {
   auto end = clock_type::now() + limit;
   while (clock_type::now() < end) {
-    auto r = fixture::run_program({xdotool, "search", "--name", "^" + title + "$"});
+    auto r = fixture::run_program({xdotool, "search", "--onlyvisible", "--name", "^" + title + "$"});
     if (r.status == 0 && !r.out.empty()) return std::strtoul(r.out.c_str(), nullptr, 10);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
@@ -211,5 +167,49 @@ inline std::optional<frame_t> grab(const std::string& import, unsigned long wind
   auto r = fixture::run_program({import, "-window", std::to_string(window), "-depth", "8", "ppm:-"});
   return parse_ppm(r.out);
 }
+
+// Xvfb with openbox as window manager, DISPLAY set to it. Xvfb runs with -noreset: a server
+// that resets whenever its last client leaves (a probe of ours, or a program's own short
+// connection) refuses new connections for a moment.
+struct x_session_t {
+  child_t xvfb, wm;  // the window manager ends first
+  std::string display, xdotool, wmctrl;
+
+  // Empty when it started, else why not.
+  std::string start() {
+    std::string xvfb_path = find_program("Xvfb"), openbox = find_program("openbox");
+    xdotool = find_program("xdotool");
+    wmctrl = find_program("wmctrl");
+    display = start_xvfb(xvfb, xvfb_path);
+    if (display.empty()) return "Xvfb did not start";
+    ::setenv("DISPLAY", display.c_str(), 1);
+    bare_session_environment();
+    wm.pid = spawn({openbox, "--sm-disable"});
+    // The manager is up when it answers wmctrl.
+    auto end = clock_type::now() + std::chrono::seconds(20);
+    while (clock_type::now() < end) {
+      if (fixture::run_program({wmctrl, "-m"}).status == 0) return {};
+      if (wm.wait_for(std::chrono::milliseconds(100))) return "openbox ended at its start";
+    }
+    return "openbox did not start";
+  }
+
+  // Closes the window as its close button does.
+  bool close(unsigned long window) const {
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", window);
+    return fixture::run_program({wmctrl, "-i", "-c", id}).status == 0;
+  }
+};
+
+// The outside programs of a session; a missing one fails in CI and skips elsewhere.
+#define SMOKE_REQUIRE_TOOLS(...)                                                            \
+  do {                                                                                      \
+    for (const char* tool_ : {__VA_ARGS__}) {                                               \
+      if (!smoke::find_program(tool_).empty()) continue;                                  \
+      if (smoke::tools_required()) FAIL() << tool_ << " is not installed (scripts/deps.sh test)"; \
+      GTEST_SKIP() << tool_ << " is not installed";                                          \
+    }                                                                                       \
+  } while (0)
 
 }  // namespace smoke

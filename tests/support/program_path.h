@@ -28,11 +28,13 @@ inline std::string find_program(const std::string& name) {
   return {};
 }
 
-// The test command installs every outside program and sets NAVERO_REQUIRE_TOOLS=1:
-// there a missing one is a failure. Elsewhere only the part that needs it is skipped.
+// The test command installs every outside program and sets NAVERO_REQUIRE_TOOLS=1; CI sets
+// CI. There a missing one is a failure; elsewhere only the part that needs it is skipped.
 inline bool tools_required() {
-  const char* v = std::getenv("NAVERO_REQUIRE_TOOLS");
-  return v && std::string(v) == "1";
+  const char* ci = std::getenv("CI");
+  const char* require = std::getenv("NAVERO_REQUIRE_TOOLS");
+  return (ci && *ci && std::string(ci) != "false" && std::string(ci) != "0") ||
+         (require && std::string(require) == "1");
 }
 
 // The program's path. When it is missing: a test failure where tools are required, and
