@@ -105,17 +105,18 @@ void recovery_t::adopt(std::span<const std::uint8_t> image) {
   exists_ = true;
 }
 
-void recovery_t::tick(std::span<const std::uint8_t> image, bool unsaved, std::int64_t now_ms) {
-  if (file_.empty()) return;
+std::int64_t recovery_t::tick(std::span<const std::uint8_t> image, bool unsaved, std::int64_t now_ms) {
+  if (file_.empty()) return -1;
   if (!unsaved) {
     if (exists_) remove();
-    return;
+    return -1;
   }
-  if (exists_ && same(image, written_)) return;
-  if (wrote_once_ && now_ms - last_write_ < interval_ms) return;
+  if (exists_ && same(image, written_)) return -1;
+  if (wrote_once_ && now_ms - last_write_ < interval_ms) return last_write_ + interval_ms;
   wrote_once_ = true;
   last_write_ = now_ms;
-  write(image);
+  // A failed write is tried again an interval later.
+  return write(image) ? -1 : last_write_ + interval_ms;
 }
 
 bool recovery_t::write(std::span<const std::uint8_t> image) {

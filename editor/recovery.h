@@ -29,8 +29,8 @@ class recovery_t {
   // The left-over copy was restored: it is this session's copy now.
   void adopt(std::span<const std::uint8_t> image);
   // Run every frame: while the image differs from its file, the copy follows it (at most once
-  // per interval); once it does not, the copy goes.
-  void tick(std::span<const std::uint8_t> image, bool unsaved, std::int64_t now_ms);
+  // per interval); once it does not, the copy goes. Returns when a deferred copy is due, or -1.
+  std::int64_t tick(std::span<const std::uint8_t> image, bool unsaved, std::int64_t now_ms);
   // The save was written or its edits discarded: the copy goes, whoever wrote it.
   void remove();
 

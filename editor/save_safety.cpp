@@ -63,7 +63,9 @@ void gui_t::keep_recovery_copy() {
   // A drag is one edit: the copy waits until it ends.
   const qo::platform::layer_state_t& s = qo::platform::state();
   if (!data.sram || s.left || s.middle || s.right) return;
-  recovery.tick(data.sram_file_data.bytes(), unsaved(), qo::platform::now_ms());
+  // An idle editor sleeps: a copy put off by the interval asks for its frame.
+  const std::int64_t due = recovery.tick(data.sram_file_data.bytes(), unsaved(), qo::platform::now_ms());
+  if (due >= 0) qo::platform::wake_at(due);
 }
 
 }  // namespace navero_edit
