@@ -4,9 +4,9 @@
 
 #include "editor/gui.h"
 #include "foundation/system.h"
-#include "platform/window.h"
 #include "platform/backend.h"
 #include "platform/question_dialog.h"
+#include "platform/window.h"
 
 namespace navero_edit {
 
