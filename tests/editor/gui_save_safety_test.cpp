@@ -284,6 +284,28 @@ TEST_F(save_safety_test, the_next_start_offers_the_copy) {
     }
 }
 
+TEST_F(save_safety_test, a_restore_brings_back_the_image_when_the_file_changed_size_since) {
+  open({}, true, true);
+  const std::uint8_t edited = edit();
+  ed->frame();
+  ASSERT_TRUE(copy_exists());
+  // Another program wrote a larger save meanwhile.
+  std::vector<std::uint8_t> larger = original;
+  larger.resize(original.size() + 8192, 0xEE);
+  files.write("game.srm", larger);
+  open({restore});
+  ASSERT_EQ(ed->hl->boxes.size(), 1u);
+  ed->frame();
+  EXPECT_EQ(ed->data().sram_file_data.size, original.size());
+  EXPECT_EQ(flag(), edited);
+  EXPECT_TRUE(ed->gui->unsaved());
+  EXPECT_EQ(files.read(files.sram), larger);
+  ed->ctrl('s');  // the file is as loaded: no question
+  EXPECT_EQ(ed->hl->boxes.size(), 1u);
+  EXPECT_EQ(files.read(files.sram).size(), original.size());
+  EXPECT_EQ(on_disk(), edited);
+}
+
 TEST_F(save_safety_test, damaged_or_foreign_copies_are_ignored_with_a_message) {
   const std::string real = std::filesystem::canonical(files.sram).string();
   std::vector<std::uint8_t> edited = original;
