@@ -1,7 +1,7 @@
 // The bitmaps page.
 //
 // Sections: construction and build; ranges; the handler; the raw view; refresh and the
-// picture area; keys and saving.
+// picture area; keys, saving and importing.
 #include "editor/bitmaps_page.h"
 
 #include <algorithm>
@@ -64,7 +64,7 @@ bitmaps::bitmaps(gui_t::callback_interface_t* callback_, data_t* data_) : callba
   working_palette = qo::gfx::working_palette();
 }
 
-bitmaps::~bitmaps() { *alive_ = false; }
+bitmaps::~bitmaps() = default;
 
 void bitmaps::build(gui::element_container_t* c) {
   container = c;
@@ -157,7 +157,6 @@ void bitmaps::build(gui::element_container_t* c) {
   set_number(tile_field, 0);
   shown_planes_ = 4;
   show_slider_texts();
-  install_keys();
   on_data_loaded();
 }
 
@@ -383,31 +382,13 @@ void bitmaps::place_picture() {
   image->invalidate();
 }
 
-// --- keys and saving ------------------------------------------------------------------------
+// --- keys, saving and importing ------------------------------------------------------------
 
-void bitmaps::install_keys() {
-  // The main window hands keys to the hot element only; the page's own keys are taken
-  // from its top-level window before that.
-  gui::window_t* root = root_of(container);
-  platform::window_t* top = root && root->surface() ? root->surface()->top_level() : nullptr;
-  if (!top || keys_installed_) return;
-  keys_installed_ = true;
-  platform::handler_t previous = top->handler;
-  // The page goes before the window and its root: from then on only the old handler runs.
-  std::shared_ptr<bool> alive = alive_;
-  top->handler = [this, root, previous, alive](platform::window_t& w, int event) {
-    if (event == platform::event_key_down && *alive && !(root->hot && root->hot->keys_when_hot) &&
-        key_down(w.input.key, w.input.ctrl, w.input.shift, w.input.alt))
-      return 1;
-    return previous ? previous(w, event) : -1;
-  };
-}
-
-bool bitmaps::key_down(int key, bool ctrl, bool shift, bool alt) {
+bool bitmaps::on_key(int key, bool ctrl, bool shift, bool alt) {
   if (!container || !container->visible || alt) return false;
   if (ctrl) {
-    if (key != 'E' || shift) return false;
-    save_picture_dialog();
+    if (shift || (key != 'E' && key != 'I')) return false;
+    key == 'E' ? save_picture_dialog() : import_picture_dialog();
     return true;
   }
   if (!tile_address || !data || !data->rom_loaded()) return false;
@@ -448,6 +429,35 @@ bool bitmaps::save_picture_dialog() {
     return false;
   }
   qo::print("saved picture %s\n\n", name.c_str());
+  return true;
+}
+
+std::int32_t bitmaps::shown_entry() const {
+  const bitmaps_t* catalogue = data ? data->catalogue.get() : nullptr;
+  if (!catalogue || !current || current == &raw) return -1;
+  for (std::int32_t i = 0; i < catalogue->count; ++i)
+    if (catalogue->at(i) == current) return i;
+  return -1;
+}
+
+bool bitmaps::import_picture_dialog() {
+  rom_imports_t* imports = callback ? callback->rom_imports() : nullptr;
+  const std::int32_t entry = shown_entry();
+  if (!imports || entry < 0 || !data || !data->rom_loaded()) {
+    qo::print("can't import picture: no catalogue entry shown\n\n");
+    return false;
+  }
+  gui::window_t* r = root_of(container);
+  platform::window_t* top = r && r->surface() ? r->surface()->top_level() : nullptr;
+  if (!top) return false;
+  std::string name = qo::safe_file_name(current->name() ? current->name() : "picture") + ".png";
+  if (!top->file_dialog(false, "Import picture", "Pictures\t*.png;*.bmp\tPNG\t*.png\tBMP\t*.bmp\t", name))
+    return false;
+  if (!imports->import_file(*data, entry, name)) return false;
+  // The entry changed in place: every element showing it draws it again.
+  picture_changed_ = true;
+  place_picture();
+  r->full_redraw();
   return true;
 }
 

@@ -49,12 +49,16 @@ class bitmaps : public gui_page_t {
   void refresh() override;
   void on_event(qo::gui::element_t* source, int code);
 
-  // Keys (toolkit key codes) of the page while it is shown: Ctrl+E saves the picture;
+  // Keys (toolkit key codes) of the page while it is shown: Ctrl+E saves the picture, Ctrl+I
+  // imports one into the catalogue entry shown;
   // Page Up/Down, Up/Down, Left/Right and Home move the raw view's first tile. True when taken.
-  bool key_down(int key, bool ctrl, bool shift, bool alt);
+  bool on_key(int key, bool ctrl, bool shift, bool alt) override;
   // Asks for a file and saves the picture shown (PNG or BMP by its extension);
   // true when a file was written. Failures are printed on the console.
   bool save_picture_dialog();
+  // Asks for a PNG or BMP file and imports it into the catalogue entry shown, in the ROM
+  // image in memory; true when imported. Failures are printed and change nothing.
+  bool import_picture_dialog();
 
   // The settings the sliders hold now.
   raw_settings_t raw_settings() const;
@@ -102,8 +106,6 @@ class bitmaps : public gui_page_t {
   form_layout form;
   bool picture_changed_ = false;   // the image element needs a fresh copy
   int shown_planes_ = 4;           // planes of the last handler run
-  bool keys_installed_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // read by the key hook
 
   std::int32_t rom_size() const;
   std::span<const std::uint8_t> rom() const;
@@ -114,7 +116,8 @@ class bitmaps : public gui_page_t {
   void show_field(numeric_t& field, std::int64_t value);
   void refresh_background();
   void place_picture();
-  void install_keys();
+  // The catalogue number of the entry shown, or -1 (the raw view or nothing).
+  std::int32_t shown_entry() const;
 };
 
 }  // namespace navero_edit

@@ -6,6 +6,7 @@
 #include "editor/gui.h"
 #include "foundation/filedata.h"
 #include "foundation/system.h"
+#include "graphics/export.h"
 #include "gui/text.h"
 #include "platform/backend.h"
 #include "platform/keys.h"
@@ -64,7 +65,7 @@ int gui_t::on_window_event(platform::window_t& w, int event) {
   if (!root) return -1;
   switch (event) {
     case platform::event_key_down:
-      if (on_key(w)) return 1;
+      if (page_key(w) || on_key(w)) return 1;
       root->surface()->input = w.input;
       return root->route(event);
     case platform::event_wheel:
@@ -79,6 +80,13 @@ int gui_t::on_window_event(platform::window_t& w, int event) {
     default:
       return -1;
   }
+}
+
+bool gui_t::page_key(const platform::window_t& w) {
+  if (root->hot && root->hot->keys_when_hot) return false;
+  for (auto& p : pages)
+    if (p.page && p.container->visible) return p.page->on_key(w.input.key, w.input.ctrl, w.input.shift, w.input.alt);
+  return false;
 }
 
 bool gui_t::on_key(platform::window_t& w) {
@@ -117,21 +125,38 @@ bool gui_t::on_key(platform::window_t& w) {
   }
 }
 
-bool gui_t::close_requested() { return confirm_discard(); }
+bool gui_t::close_requested() { return confirm_discard() && confirm_rom_discard(); }
+
+namespace {
+
+// Save, Discard or Cancel before work is dropped: true when the caller may go on.
+template <typename F, typename D>
+bool ask_before_dropping(const std::string& question, F save, D discard) {
+  switch (platform::ask_question("Navero Editor", question, {"Save", "Discard", "Cancel"})) {
+    case 0:
+      return save();
+    case 1:
+      discard();
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 bool gui_t::confirm_discard() {
   track_edits();
   if (!unsaved()) return true;
   const std::string file = data.sram_file.empty() ? std::string("the save") : data.sram_file;
-  switch (platform::ask_question("Navero Editor", "Save changes to " + file + "?", {"Save", "Discard", "Cancel"})) {
-    case 0:
-      return quick_save();
-    case 1:
-      recovery.remove();
-      return true;
-    default:
-      return false;
-  }
+  return ask_before_dropping("Save changes to " + file + "?", [this] { return quick_save(); },
+                             [this] { recovery.remove(); });
+}
+
+bool gui_t::confirm_rom_discard() {
+  if (!imports.unwritten() || !data.rom_loaded()) return true;
+  return ask_before_dropping("Save the imported pictures to modified_" + data.rom_file + "?",
+                             [this] { return export_command(export_rom, std::string()); }, [] {});
 }
 
 void gui_t::track_edits() {
@@ -177,6 +202,7 @@ void gui_t::open_dropped(const std::string& path) {
   }
   const std::uint64_t size = qo::file_size(path);
   if (rom_sized(size)) {
+    if (!confirm_rom_discard()) return;
     load_rom(folder, file);
     update_status();
   } else if (save_sized(size)) {

@@ -120,6 +120,7 @@ void gui_t::general_command(int id, const std::string& item_path) {
       quick_save();
       return;
     case 2: {
+      if (!confirm_rom_discard()) return;
       std::string name;
       if (window->file_dialog(false, "Load ROM", "SNES ROM\t*.rom;*.sfc;*.smc\t", name)) {
         std::string folder, file;
@@ -159,22 +160,25 @@ void gui_t::general_command(int id, const std::string& item_path) {
   }
 }
 
-void gui_t::export_command(int mode, const std::string& item_path) {
+bool gui_t::export_command(int mode, const std::string& item_path) {
   if (!data.rom_loaded()) {
     qo::print("can't export data: haven't loaded a valid ROM to source data from.\n");
-    return;
+    return false;
   }
   std::string folder;
   if (mode != export_rom) {
     const std::vector<std::string> parts = split_path(item_path);
     std::string last = parts.empty() ? (mode == export_bitmaps ? "Bitmaps" : "Disassembly") : parts.back();
     std::string name = "export data here", file;
-    if (!window->file_dialog(true, "Export " + last, "Exported Data\t*.exporteddata\t", name)) return;
-    if (!split_chosen_path(name, folder, file)) return;
+    if (!window->file_dialog(true, "Export " + last, "Exported Data\t*.exporteddata\t", name)) return false;
+    if (!split_chosen_path(name, folder, file)) return false;
   }
   export_summary_t summary = export_data_summary(data, mode, folder);
   // The files that could not be written are named, so a failure never passes unseen.
   for (const auto& f : summary.failed) std::fprintf(stderr, "navero-editor: %s\n", f.c_str());
+  const bool whole = summary.ran && summary.failed.empty();
+  if (mode == export_rom && whole) imports.written();
+  return whole;
 }
 
 void gui_t::load_sram_dialog() {
@@ -227,6 +231,7 @@ bool gui_t::quick_save() {
 }
 
 void gui_t::load_rom(const std::string& folder, const std::string& file) {
+  imports.image_replaced(data);
   const auto before = data.init_save;
   const bool ok = data.load_rom(folder, file);
   rom_bad = !ok && qo::file_size(folder + file) >= 1;

@@ -8,6 +8,7 @@
 #include "editor/disk_guard.h"
 #include "editor/page.h"
 #include "editor/recovery.h"
+#include "editor/rom_imports.h"
 #include "editor/undo.h"
 #include "game/data.h"
 #include "gui/button.h"
@@ -32,6 +33,8 @@ class gui_t : public qo::gui::window_t::gui_interface_t {
    public:
     ~callback_interface_t() override = default;
     virtual void request_refresh() = 0;
+    // Pictures imported into the ROM image in memory; null when the owner keeps none.
+    virtual rom_imports_t* rom_imports() { return nullptr; }
   };
 
   struct page_entry {
@@ -90,6 +93,7 @@ class gui_t : public qo::gui::window_t::gui_interface_t {
    public:
     explicit callback_t(gui_t* g) : owner(g) {}
     void request_refresh() override;
+    rom_imports_t* rom_imports() override { return &owner->imports; }
     gui_t* owner;
   } callback{this};
 
@@ -103,6 +107,7 @@ class gui_t : public qo::gui::window_t::gui_interface_t {
 
   // Beyond the described members.
   history_t history;
+  rom_imports_t imports;
   // The last ROM load read a file that did not validate (the data owner keeps nothing of it).
   bool rom_bad = false;
   std::string shown_title;
@@ -117,12 +122,17 @@ class gui_t : public qo::gui::window_t::gui_interface_t {
   void construct(const initial_files_t& files);
   int on_window_event(qo::platform::window_t& w, int event);
   bool on_key(qo::platform::window_t& w);
+  // The shown page's keys; true when it took the key.
+  bool page_key(const qo::platform::window_t& w);
   void run_command(qo::gui::element_t* source, int code);
   bool print_command(int id);
   void general_command(int id, const std::string& item_path);
-  void export_command(int mode, const std::string& item_path);
+  // True when the export wrote everything it meant to.
+  bool export_command(int mode, const std::string& item_path);
   // Asks before unsaved edits are dropped; true when the caller may go on.
   bool confirm_discard();
+  // The same for pictures imported into the ROM image and not yet written.
+  bool confirm_rom_discard();
   bool quick_save();
   // The "Save SRAM" dialog and the save; true when written.
   bool save_through_dialog();

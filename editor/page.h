@@ -25,6 +25,9 @@ class gui_page_t {
   virtual void refresh() = 0;
   // Every frame.
   virtual void tick() {}
+  // A key (platform key code) while the page is shown, before the main window's own
+  // shortcuts and not while a text box is typed into; true when the page took it.
+  virtual bool on_key(int /*key*/, bool /*ctrl*/, bool /*shift*/, bool /*alt*/) { return false; }
 };
 
 }  // namespace navero_edit

@@ -110,16 +110,18 @@ std::vector<std::string> dialog_argv(const std::string& tool, bool save, const s
   return argv;
 }
 
-dialog_result_t run_dialog_tool(const std::string& tool, bool save, const std::string& title,
-                                const std::string& filter, std::string& name,
-                                const std::function<void()>& idle, unsigned long parent) {
-  std::vector<std::string> args = dialog_argv(tool, save, title, filter, name, parent);
+program_output_t run_dialog_program(const std::vector<std::string>& args, const std::function<void()>& idle) {
+  program_output_t result;
+  std::vector<std::string> copy = args;
   std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
+  for (auto& a : copy) argv.push_back(a.data());
   argv.push_back(nullptr);
 
   int out[2];
-  if (::pipe2(out, O_CLOEXEC) != 0) return {dialog_result_t::failed, errno};
+  if (::pipe2(out, O_CLOEXEC) != 0) {
+    result.error = errno;
+    return result;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
@@ -129,9 +131,9 @@ dialog_result_t run_dialog_tool(const std::string& tool, bool save, const std::s
   ::close(out[1]);
   if (err != 0) {
     ::close(out[0]);
-    return {dialog_result_t::failed, err};
+    result.error = err;
+    return result;
   }
-  std::string text;
   char buf[4096];
   for (;;) {
     pollfd p{out[0], POLLIN, 0};
@@ -140,7 +142,7 @@ dialog_result_t run_dialog_tool(const std::string& tool, bool save, const std::s
     if (n > 0) {
       ssize_t got = ::read(out[0], buf, sizeof buf);
       if (got > 0) {
-        text.append(buf, std::size_t(got));
+        result.out.append(buf, std::size_t(got));
         continue;
       }
       if (got == 0 || errno != EINTR) break;
@@ -151,13 +153,25 @@ dialog_result_t run_dialog_tool(const std::string& tool, bool save, const std::s
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!WIFEXITED(status)) return {dialog_result_t::failed, 0x100 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0)};
-  int code = WEXITSTATUS(status);
-  if (code == 1) return {dialog_result_t::cancelled, 0};
-  if (code != 0) return {dialog_result_t::failed, code};
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  if (text.empty()) return {dialog_result_t::cancelled, 0};
-  name = text;
+  if (!WIFEXITED(status)) {
+    result.error = 0x100 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    return result;
+  }
+  result.exited = true;
+  result.code = WEXITSTATUS(status);
+  while (!result.out.empty() && (result.out.back() == '\n' || result.out.back() == '\r')) result.out.pop_back();
+  return result;
+}
+
+dialog_result_t run_dialog_tool(const std::string& tool, bool save, const std::string& title,
+                                const std::string& filter, std::string& name,
+                                const std::function<void()>& idle, unsigned long parent) {
+  program_output_t run = run_dialog_program(dialog_argv(tool, save, title, filter, name, parent), idle);
+  if (!run.exited) return {dialog_result_t::failed, run.error};
+  if (run.code == 1) return {dialog_result_t::cancelled, 0};
+  if (run.code != 0) return {dialog_result_t::failed, run.code};
+  if (run.out.empty()) return {dialog_result_t::cancelled, 0};
+  name = run.out;
   return {dialog_result_t::chosen, 0};
 }
 

@@ -22,6 +22,17 @@ std::vector<std::string> dialog_argv(const std::string& tool, bool save, const s
                                      const std::string& filter, const std::string& name,
                                      unsigned long parent = 0);
 
+// What a dialog program answered: its exit code and standard output (line ends removed), or
+// exited false with error set when it could not be started or was killed.
+struct program_output_t {
+  bool exited = false;
+  int code = -1;
+  int error = 0;
+  std::string out;
+};
+// Runs a dialog program from its argument vector (no shell); idle runs while it is open.
+program_output_t run_dialog_program(const std::vector<std::string>& args, const std::function<void()>& idle = {});
+
 // Runs the tool; idle runs while it is open (to keep our windows painted).
 dialog_result_t run_dialog_tool(const std::string& tool, bool save, const std::string& title,
                                 const std::string& filter, std::string& name,

@@ -17,6 +17,15 @@ TEST(question_dialog, argument_vectors_name_the_three_answers) {
   EXPECT_EQ(question_argv("/opt/kde/bin/kdialog", "T", "Q?", answers),
             (std::vector<std::string>{"/opt/kde/bin/kdialog", "--title", "T", "--warningyesnocancel", "Q?",
                                       "--yes-label", "Save", "--no-label", "Discard", "--cancel-label", "Cancel"}));
+  // Modal to the editor's window when there is one.
+  EXPECT_EQ(question_argv("/usr/bin/zenity", "T", "Q?", answers, 0x2a00007),
+            (std::vector<std::string>{"/usr/bin/zenity", "--question", "--title", "T", "--text", "Q?", "--no-markup",
+                                      "--ok-label", "Save", "--cancel-label", "Cancel", "--extra-button", "Discard",
+                                      "--modal", "--attach=44040199"}));
+  EXPECT_EQ(question_argv("/opt/kde/bin/kdialog", "T", "Q?", answers, 7),
+            (std::vector<std::string>{"/opt/kde/bin/kdialog", "--title", "T", "--attach", "7", "--warningyesnocancel",
+                                      "Q?", "--yes-label", "Save", "--no-label", "Discard", "--cancel-label",
+                                      "Cancel"}));
 }
 
 TEST(question_dialog, headless_answers_come_from_the_queue_and_stay_in_range) {

@@ -32,22 +32,13 @@ const gui::menu_entry_t* entry(const gui::menu_layout_t& layout, const std::stri
 class editor_window_smoke : public ::testing::Test {
  public:
   void SetUp() override {
-    const std::string xvfb_path = find_program("Xvfb"), openbox = find_program("openbox");
-    xdotool = find_program("xdotool");
-    wmctrl = find_program("wmctrl");
-    if (xvfb_path.empty() || openbox.empty() || xdotool.empty() || wmctrl.empty())
-      GTEST_SKIP() << "Xvfb, openbox, xdotool and wmctrl are needed (scripts/deps.sh test)";
-    display = start_xvfb(xvfb, xvfb_path);
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    ::setenv("DISPLAY", display.c_str(), 1);
-    bare_session_environment();
+    SMOKE_REQUIRE_TOOLS("Xvfb", "openbox", "xdotool", "wmctrl");
+    const std::string why = session.start();
+    ASSERT_TRUE(why.empty()) << why;
+    xdotool = session.xdotool;
+    wmctrl = session.wmctrl;
     std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
     ::setenv("ASAN_OPTIONS", (asan.empty() ? "detect_leaks=0" : asan + ":detect_leaks=0").c_str(), 1);
-    wm.pid = spawn({openbox});
-    // The window manager is up when it has claimed the screen.
-    auto end = clock_type::now() + std::chrono::seconds(10);
-    while (clock_type::now() < end && fixture::run_program({wmctrl, "-m"}).status != 0)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     folder = fixture::temp_folder("smoke-editor-window");
     rom = folder + "game.sfc";
     sram = folder + "game.srm";
@@ -57,12 +48,15 @@ class editor_window_smoke : public ::testing::Test {
   }
   void TearDown() override {
     editor.stop();
-    wm.stop();
     if (!folder.empty()) fixture::run_program({"/bin/rm", "-rf", folder});
   }
 
-  unsigned long start() {
-    editor.pid = spawn({fixture::bin_path("navero-editor"), rom, sram, "--scale", "1"}, -1, out, folder + "err.txt");
+  unsigned long start() { return start_with({rom, sram}); }
+  unsigned long start_with(const std::vector<std::string>& files) {
+    std::vector<std::string> argv{fixture::bin_path("navero-editor")};
+    argv.insert(argv.end(), files.begin(), files.end());
+    argv.insert(argv.end(), {"--scale", "1"});
+    editor.pid = spawn(argv, -1, out, folder + "err.txt");
     return find_window(xdotool, "game.srm - Navero Editor", std::chrono::seconds(20));
   }
   std::string printed() { return fixture::read_file(out); }
@@ -113,8 +107,9 @@ class editor_window_smoke : public ::testing::Test {
     return false;
   }
 
-  std::string xdotool, wmctrl, display, folder, rom, sram, out;
-  child_t xvfb, wm, editor;
+  x_session_t session;
+  std::string xdotool, wmctrl, folder, rom, sram, out;
+  child_t editor;
 };
 
 TEST_F(editor_window_smoke, menu_prints_a_report_and_the_close_button_ends_with_zero) {
@@ -190,6 +185,16 @@ TEST_F(editor_window_smoke, closing_with_an_unsaved_edit_asks_first) {
     auto b = fixture::build_sram(2);
     return std::string(b.begin(), b.end());
   }());
+}
+
+// A file manager hands a save over alone, as the only argument: it opens as the save.
+TEST_F(editor_window_smoke, a_lone_save_opens_as_the_save) {
+  ASSERT_NE(start_with({sram}), 0u) << fixture::read_file(folder + "err.txt");
+  ASSERT_EQ(fixture::run_program({wmctrl, "-c", "game.srm - Navero Editor"}).status, 0);
+  std::optional<int> status = editor.wait_for(std::chrono::seconds(20));
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(printed().find("is not a compatible ROM"), std::string::npos) << printed();
 }
 
 }  // namespace
