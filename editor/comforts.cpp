@@ -136,12 +136,13 @@ bool gui_t::close_requested() { return confirm_discard() && confirm_rom_discard(
 namespace {
 
 // Save, Discard or Cancel before work is dropped: true when the caller may go on.
-template <typename F>
-bool ask_before_dropping(const std::string& question, F save) {
+template <typename F, typename D>
+bool ask_before_dropping(const std::string& question, F save, D discard) {
   switch (platform::ask_question("Navero Editor", question, {"Save", "Discard", "Cancel"})) {
     case 0:
       return save();
     case 1:
+      discard();
       return true;
     default:
       return false;
@@ -154,13 +155,14 @@ bool gui_t::confirm_discard() {
   track_edits();
   if (!unsaved()) return true;
   const std::string file = data.sram_file.empty() ? std::string("the save") : data.sram_file;
-  return ask_before_dropping("Save changes to " + file + "?", [this] { return quick_save(); });
+  return ask_before_dropping("Save changes to " + file + "?", [this] { return quick_save(); },
+                             [this] { recovery.remove(); });
 }
 
 bool gui_t::confirm_rom_discard() {
   if (!imports.unwritten() || !data.rom_loaded()) return true;
   return ask_before_dropping("Save the imported pictures to modified_" + data.rom_file + "?",
-                             [this] { return export_command(export_rom, std::string()); });
+                             [this] { return export_command(export_rom, std::string()); }, [] {});
 }
 
 void gui_t::track_edits() {

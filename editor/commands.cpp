@@ -199,13 +199,12 @@ bool gui_t::save_through_dialog() {
   if (!window->file_dialog(true, "Save SRAM", sram_filter, name)) return false;
   std::string folder, file;
   if (!split_chosen_path(name, folder, file)) return false;
-  if (!data.save_sram(folder, file)) {
-    if (data.sram) qo::print("can't save SRAM: %s%s could not be written\n", folder.c_str(), file.c_str());
-    return false;
-  }
-  if (folder == data.sram_path && file == data.sram_file)
+  const bool over_loaded = (folder == data.sram_path && file == data.sram_file) || disk_guard.guards(folder + file);
+  if (!write_save(folder, file)) return false;
+  if (over_loaded) {
     history.saved(data);
-  else
+    recovery.remove();
+  } else
     history.committed = history_t::snapshot(data);  // the new checksums are no edit
   return true;
 }
@@ -225,12 +224,10 @@ void gui_t::load_config_dialog() {
 
 bool gui_t::quick_save() {
   if (data.sram_path.empty() || data.sram_file.empty()) return save_through_dialog();
-  if (data.save_sram(data.sram_path, data.sram_file)) {
-    history.saved(data);
-    return true;
-  }
-  if (data.sram) qo::print("can't save SRAM: %s%s could not be written\n", data.sram_path.c_str(), data.sram_file.c_str());
-  return false;
+  if (!write_save(data.sram_path, data.sram_file)) return false;
+  history.saved(data);
+  recovery.remove();
+  return true;
 }
 
 void gui_t::load_rom(const std::string& folder, const std::string& file) {
@@ -245,6 +242,8 @@ void gui_t::load_rom(const std::string& folder, const std::string& file) {
 bool gui_t::load_save(const std::string& folder, const std::string& file) {
   const bool ok = data.load_sram(folder, file);
   history.loaded(data);
+  save_loaded(folder + file);
+  if (ok) offer_recovery(folder, file);
   return ok;
 }
 

@@ -62,6 +62,11 @@ void gui_t::construct(const initial_files_t& files) {
   root = std::make_unique<gui::window_t>(window.get(), rect_t<int>{0, 0, width, height}, this, "navero edit");
   refresh_pages = true;
   history.loaded(data);
+  if (data.sram) {
+    save_loaded(data.sram_path + data.sram_file);
+    // Asked at the first frame, over the window.
+    recovery_offer_pending = true;
+  }
 }
 
 gui_t::~gui_t() {
@@ -95,6 +100,8 @@ void gui_t::tick() {
   console->tick(window.get());
   track_edits();
   update_title();
+  // After the title: a question at the start then shows over a window that names its file.
+  keep_recovery_copy();
   platform::wait_frame();
 }
 

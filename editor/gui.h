@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "editor/disk_guard.h"
 #include "editor/page.h"
+#include "editor/recovery.h"
 #include "editor/rom_imports.h"
 #include "editor/undo.h"
 #include "game/data.h"
@@ -114,6 +116,11 @@ class gui_t : public qo::gui::window_t::gui_interface_t {
   bool rom_bad = false;
   std::string shown_title;
   bool built = false;
+  // What the loaded save file held, to notice another program's writes before a save.
+  disk_guard_t disk_guard;
+  // The copy of unsaved edits kept against a crash.
+  recovery_t recovery;
+  bool recovery_offer_pending = false;
 
  private:
   void construct(const initial_files_t& files);
@@ -138,6 +145,14 @@ class gui_t : public qo::gui::window_t::gui_interface_t {
   void load_rom(const std::string& folder, const std::string& file);
   void track_edits();
   void update_title();
+  // Saves after the changed-on-disk check; true when written.
+  bool write_save(const std::string& folder, const std::string& file);
+  // A save file was loaded from path (its bytes are in data).
+  void save_loaded(const std::string& path);
+  // Offers the edits a crashed session left for the loaded save.
+  void offer_recovery(const std::string& folder, const std::string& file);
+  // Once a frame: the recovery copy follows the unsaved edits.
+  void keep_recovery_copy();
 };
 
 // Folder (with its separator) and file name of a path; false when it has no separator.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -87,7 +88,10 @@ inline point_t<int> centre(const rect_t<int>& r) { return {(r.left + r.right) / 
 // An editor on the headless backend, built and shown.
 class editor_t {
  public:
-  explicit editor_t(const navero_edit::initial_files_t& files = {}) : hl(&platform::use_headless()) {
+  // answers: the message-box answers queued before the editor starts (questions at its start).
+  explicit editor_t(const navero_edit::initial_files_t& files = {}, std::deque<int> answers = {})
+      : hl(&platform::use_headless()) {
+    hl->box_answers = std::move(answers);
     gui = std::make_unique<navero_edit::gui_t>(files);
     gui->build_ui();
     gui->root->surface()->show();

@@ -25,6 +25,8 @@ class comforts_test : public ::testing::Test {
     open();
   }
   void open() {
+    // A new session: the copy an earlier editor kept of its unsaved edits is no part of it.
+    std::filesystem::remove_all(navero_edit::recovery_folder());
     editor_t::console_of([&] { ed = std::make_unique<editor_t>(files.initial(false, true)); });
     page = ed->page<navero_edit::status>("Status");
     ASSERT_NE(page, nullptr);
@@ -166,6 +168,7 @@ TEST_F(comforts_test, a_save_that_cannot_be_written_keeps_the_edits_and_the_wind
   std::filesystem::remove(files.sram);
   std::filesystem::create_directory(files.sram);
   ed->hl->box_answers.push_back(save);
+  ed->hl->box_answers.push_back(0);  // the file is not what was loaded: overwrite it all the same
   std::string out = ed->console([&] { ed->close(); });
   EXPECT_NE(out.find("could not be written"), std::string::npos) << out;
   EXPECT_TRUE(ed->gui->window->running);

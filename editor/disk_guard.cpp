@@ -1,0 +1,48 @@
+// The changed-on-disk check before a save over the loaded file.
+#include "editor/disk_guard.h"
+
+#include <cstdlib>
+
+#include "platform/question_dialog.h"
+
+namespace navero_edit {
+
+namespace {
+
+// The real path of a file, or the path as given when it cannot be resolved (gone).
+std::string real_path(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return path;
+  std::string out = real;
+  std::free(real);
+  return out;
+}
+
+}  // namespace
+
+void disk_guard_t::stamp(const std::string& path, std::span<const std::uint8_t> bytes) {
+  stamp_ = qo::take_file_stamp(path, bytes);
+  path_ = path;
+  key_ = real_path(path);
+}
+
+void disk_guard_t::forget() {
+  stamp_ = {};
+  path_.clear();
+  key_.clear();
+}
+
+bool disk_guard_t::guards(const std::string& path) const {
+  // A file removed since has no real path any more: its name still counts.
+  return stamp_.taken && (path == path_ || real_path(path) == key_);
+}
+
+bool disk_guard_t::may_overwrite(const std::string& path) const {
+  if (!guards(path) || !qo::file_changed_since(stamp_, key_)) return true;
+  // Named as loaded: a link the save dialog went through is not the file that changed.
+  const std::string name = path_.substr(path_.find_last_of("\\/") + 1);
+  return qo::platform::ask_question("Navero Editor", name + " changed on disk since it was loaded. Overwrite it?",
+                                    {"Overwrite", "Cancel"}) == 0;
+}
+
+}  // namespace navero_edit

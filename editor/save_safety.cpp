@@ -1,0 +1,71 @@
+// Keeping the user's save safe: the changed-on-disk question before a save and the recovery copy of unsaved edits.
+#include <cstring>
+#include <string>
+
+#include "editor/gui.h"
+#include "foundation/system.h"
+#include "platform/backend.h"
+#include "platform/question_dialog.h"
+#include "platform/window.h"
+
+namespace navero_edit {
+
+bool gui_t::write_save(const std::string& folder, const std::string& file) {
+  if (!data.sram) return false;
+  const std::string path = folder + file;
+  if (!disk_guard.may_overwrite(path)) return false;
+  const bool over_loaded = disk_guard.guards(path);
+  if (!data.save_sram(folder, file)) {
+    qo::print("can't save SRAM: %s could not be written\n", path.c_str());
+    return false;
+  }
+  if (over_loaded) disk_guard.stamp(path, data.sram_file_data.bytes());
+  return true;
+}
+
+void gui_t::save_loaded(const std::string& path) {
+  if (!data.sram) {
+    disk_guard.forget();
+    recovery.detach();
+    return;
+  }
+  disk_guard.stamp(path, data.sram_file_data.bytes());
+  recovery.attach(path);
+}
+
+void gui_t::offer_recovery(const std::string& folder, const std::string& file) {
+  if (!data.sram) return;
+  std::optional<std::vector<std::uint8_t>> image = recovery.left_over(data.sram_file_data.bytes());
+  if (!image) return;
+  if (qo::platform::ask_question("Navero Editor", file + " has unsaved edits from an earlier session. Restore them?",
+                                  {"Restore", "Discard"}) != 0) {
+    recovery.remove();
+    return;
+  }
+  if (image->size() == data.sram_file_data.size) {
+    // Edits of the image as loaded: the restore is one step that undo can take back.
+    std::memcpy(data.sram, image->data(), image->size());
+  } else {
+    qo::filedata_t bytes;
+    bytes.allocate(std::uint32_t(image->size()));
+    std::memcpy(bytes.data(), image->data(), image->size());
+    data.take_sram_data(std::move(bytes), folder + file);
+  }
+  recovery.adopt(*image);
+  data.changed = true;
+}
+
+void gui_t::keep_recovery_copy() {
+  if (recovery_offer_pending) {
+    recovery_offer_pending = false;
+    offer_recovery(data.sram_path, data.sram_file);
+  }
+  // A drag is one edit: the copy waits until it ends.
+  const qo::platform::layer_state_t& s = qo::platform::state();
+  if (!data.sram || s.left || s.middle || s.right) return;
+  // An idle editor sleeps: a copy put off by the interval asks for its frame.
+  const std::int64_t due = recovery.tick(data.sram_file_data.bytes(), unsaved(), qo::platform::now_ms());
+  if (due >= 0) qo::platform::wake_at(due);
+}
+
+}  // namespace navero_edit
