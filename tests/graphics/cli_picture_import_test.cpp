@@ -12,11 +12,6 @@
 
 namespace {
 
-std::vector<std::uint8_t> bytes_of(const std::string& path) {
-  std::string s = fixture::read_file(path);
-  return {s.begin(), s.end()};
-}
-
 struct rom_file_t {
   std::string folder = fixture::temp_folder("cli-import");
   std::vector<std::uint8_t> image = fixture::build_rom(43);
@@ -31,7 +26,7 @@ TEST(CliImport, ExportEditImportFindsTheChangeInTheNewRom) {
   std::string png = rom.folder + "out/bitmaps/magic.scroll.png";
   qo::bitmap_t picture;
   std::string why;
-  ASSERT_TRUE(qo::gfx::decode_png(bytes_of(png), picture, why)) << why;
+  ASSERT_TRUE(qo::gfx::decode_png(fixture::read_bytes(png), picture, why)) << why;
   picture.row(3)[4] = std::uint8_t((picture.row(3)[4] + 5) % 16);
   ASSERT_TRUE(qo::gfx::write_png(picture, png));
 
@@ -39,9 +34,9 @@ TEST(CliImport, ExportEditImportFindsTheChangeInTheNewRom) {
   auto r = fixture::run_navero({"gfx", "import", rom.path, "magic.scroll", png, out});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("imported " + png + " into magic.scroll"), std::string::npos) << r.out;
-  EXPECT_EQ(bytes_of(rom.path), rom.image);  // the ROM itself is untouched
+  EXPECT_EQ(fixture::read_bytes(rom.path), rom.image);  // the ROM itself is untouched
 
-  auto written = bytes_of(out);
+  auto written = fixture::read_bytes(out);
   ASSERT_EQ(written.size(), 0x100000u);
   navero_edit::bitmaps_t after;
   {
@@ -82,7 +77,7 @@ TEST(CliImport, RefusalsWriteNothing) {
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_FALSE(qo::file_exists(out));
-    EXPECT_EQ(bytes_of(rom.path), rom.image);
+    EXPECT_EQ(fixture::read_bytes(rom.path), rom.image);
   }
 }
 
@@ -96,7 +91,7 @@ TEST(CliImport, ExportFormatOption) {
   ASSERT_EQ(bmp.status, 0);
   ASSERT_EQ(plain.status, 0);
   EXPECT_EQ(bmp.out, plain.out);
-  EXPECT_EQ(bytes_of(rom.folder + "b/bitmaps/map.bmp"), bytes_of(rom.folder + "p/bitmaps/map.bmp"));
+  EXPECT_EQ(fixture::read_bytes(rom.folder + "b/bitmaps/map.bmp"), fixture::read_bytes(rom.folder + "p/bitmaps/map.bmp"));
 }
 
 }  // namespace
