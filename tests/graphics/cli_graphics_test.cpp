@@ -6,22 +6,16 @@
 #include "foundation/filedata.h"
 #include "graphics/decompress.h"
 #include "tests/support/fixture.h"
+#include "tests/support/rom_file.h"
 #include "tests/support/run_program.h"
 
 namespace {
-
-struct rom_file_t {
-  std::string folder = fixture::temp_folder("cli-gfx");
-  std::vector<std::uint8_t> image = fixture::build_rom(31);
-  std::string path = folder + "game.sfc";
-  rom_file_t() { EXPECT_TRUE(fixture::write_file(path, image)); }
-};
 
 const char* load_lines =
     "loading bitmaps...\niga\nwar/map\nzuno\nfont\nopening\nending\nbuilding lists...\n\titem list\n\n";
 
 TEST(CliGfx, DecompressWritesTheDecodedBytes) {
-  rom_file_t rom;
+  fixture::rom_file_t rom("cli-gfx", 31);
   std::string out = rom.folder + "map.bin";
   auto r = fixture::run_navero({"gfx", "decompress", rom.path, "$15:CC67", out});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -40,7 +34,7 @@ TEST(CliGfx, DecompressWritesTheDecodedBytes) {
 }
 
 TEST(CliGfx, CompressMakesAStreamTheRomDecodesBack) {
-  rom_file_t rom;
+  fixture::rom_file_t rom("cli-gfx", 31);
   std::vector<std::uint8_t> data;
   for (int k = 0; k < 5000; ++k) data.push_back(std::uint8_t((k / 7) % 13 + (k % 64 == 0 ? 90 : 0)));
   ASSERT_TRUE(fixture::write_file(rom.folder + "in.bin", data));
@@ -57,7 +51,7 @@ TEST(CliGfx, CompressMakesAStreamTheRomDecodesBack) {
 }
 
 TEST(CliGfx, Failures) {
-  rom_file_t rom;
+  fixture::rom_file_t rom("cli-gfx", 31);
   ASSERT_TRUE(fixture::write_file(rom.folder + "big.bin", std::vector<std::uint8_t>(70000, 1)));
   ASSERT_TRUE(fixture::write_file(rom.folder + "not.sfc", std::vector<std::uint8_t>(4096, 0)));
   struct case_t {
@@ -88,7 +82,7 @@ TEST(CliGfx, Failures) {
 }
 
 TEST(CliExport, BitmapsAndRom) {
-  rom_file_t rom;
+  fixture::rom_file_t rom("cli-gfx", 31);
   auto r = fixture::run_navero({"export", "bitmaps", rom.path, rom.folder + "pics"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, load_lines);
@@ -111,7 +105,7 @@ TEST(CliExport, BitmapsAndRom) {
 
 // Files that cannot be written: exit status 1, each failure named on standard error.
 TEST(CliExport, WriteFailures) {
-  rom_file_t rom;
+  fixture::rom_file_t rom("cli-gfx", 31);
   ASSERT_TRUE(std::filesystem::create_directories(rom.folder + "pics"));
   ASSERT_TRUE(fixture::write_file(rom.folder + "pics/bitmaps", std::vector<std::uint8_t>{'k'}));
   auto r = fixture::run_navero({"export", "bitmaps", rom.path, rom.folder + "pics"});

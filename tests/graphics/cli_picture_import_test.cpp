@@ -8,19 +8,13 @@
 #include "graphics/catalogue.h"
 #include "graphics/png_file.h"
 #include "tests/support/fixture.h"
+#include "tests/support/rom_file.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
-struct rom_file_t {
-  std::string folder = fixture::temp_folder("cli-import");
-  std::vector<std::uint8_t> image = fixture::build_rom(43);
-  std::string path = folder + "game.sfc";
-  rom_file_t() { EXPECT_TRUE(fixture::write_file(path, image)); }
-};
-
 TEST(CliImport, ExportEditImportFindsTheChangeInTheNewRom) {
-  rom_file_t rom;
+  fixture::rom_file_t rom("cli-import", 43);
   auto exported = fixture::run_navero({"export", "bitmaps", rom.path, rom.folder + "out", "--format", "png"});
   ASSERT_EQ(exported.status, 0) << exported.err;
   std::string png = rom.folder + "out/bitmaps/magic.scroll.png";
@@ -50,7 +44,7 @@ TEST(CliImport, ExportEditImportFindsTheChangeInTheNewRom) {
 }
 
 TEST(CliImport, RefusalsWriteNothing) {
-  rom_file_t rom;
+  fixture::rom_file_t rom("cli-import", 43);
   qo::bitmap_t small;
   small.size(8, 8, 4);
   std::memset(small.pixels, 0, small.byte_count());
@@ -82,7 +76,7 @@ TEST(CliImport, RefusalsWriteNothing) {
 }
 
 TEST(CliImport, ExportFormatOption) {
-  rom_file_t rom;
+  fixture::rom_file_t rom("cli-import", 43);
   auto bad = fixture::run_navero({"export", "bitmaps", rom.path, rom.folder + "out", "--format", "gif"});
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("unknown picture format gif"), std::string::npos) << bad.err;
