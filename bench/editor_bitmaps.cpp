@@ -13,7 +13,6 @@
 #include "foundation/system.h"
 #include "graphics/catalogue.h"
 #include "gui/dropbox.h"
-#include "gui/window.h"
 #include "platform/headless.h"
 #include "tests/support/fixture.h"
 

@@ -1,16 +1,12 @@
 // Opening menus (parse, layout, elements, popup window, first render) and measuring text.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
 #include "bench/bench_menu.h"
 #include "foundation/font.h"
-#include "gui/dropbox.h"
 #include "gui/menu_language.h"
 #include "gui/text_metrics.h"
-#include "gui/window.h"
-#include "platform/headless.h"
 #include "tests/gui/editor_menu.h"
 
 namespace {
