@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/bench_menu.h"
 #include "editor/gui.h"
 #include "foundation/system.h"
 #include "gui/dropbox.h"
@@ -65,12 +66,7 @@ void open_main_menu(benchmark::State& state) {
     state.SkipWithError("no menu");
     return;
   }
-  auto& ctx = g.root->context();
-  for (auto _ : state) {
-    menu->enter(ctx);
-    benchmark::DoNotOptimize(menu->popup.get());
-    menu->leave(ctx);
-  }
+  bench::open_and_close(state, *menu, g.root->context());
 }
 BENCHMARK(open_main_menu)->Unit(benchmark::kMicrosecond);
 

@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_menu.h"
 #include "editor/bitmap_menu.h"
 #include "editor/bitmaps_page.h"
 #include "editor/gui.h"
 #include "foundation/system.h"
 #include "graphics/catalogue.h"
 #include "gui/dropbox.h"
-#include "gui/window.h"
 #include "platform/headless.h"
 #include "tests/support/fixture.h"
 
@@ -28,29 +28,13 @@ const navero_edit::bitmaps_t& catalogue() {
   return *built;
 }
 
-struct window_fixture_t {
-  window_fixture_t() {
-    qo::platform::use_headless();
-    top = std::make_unique<qo::platform::window_t>(qo::platform::kind_main, "bench", qo::rect_t<int>{0, 0, 700, 440});
-    top->create();
-    root = std::make_unique<qo::gui::window_t>(top.get(), qo::rect_t<int>{0, 0, 700, 440}, nullptr, "root");
-  }
-  std::unique_ptr<qo::platform::window_t> top;
-  std::unique_ptr<qo::gui::window_t> root;
-};
+using bench::window_fixture_t;
 
 // Goal: at most 5 ms.
 void BM_open_bitmap_menu(benchmark::State& state) {
   window_fixture_t w;
-  auto* d = new qo::gui::dropbox_t({96, 108, 192, 122}, nullptr, 0, navero_edit::bitmap_menu_description(catalogue()));
-  w.root->root().add_child(d);
-  w.root->render();
-  auto& ctx = w.root->context();
-  for (auto _ : state) {
-    d->enter(ctx);
-    benchmark::DoNotOptimize(d->popup.get());
-    d->leave(ctx);
-  }
+  auto* d = w.add_menu({96, 108, 192, 122}, 0, navero_edit::bitmap_menu_description(catalogue()));
+  bench::open_and_close(state, *d, w.root->context());
 }
 BENCHMARK(BM_open_bitmap_menu)->Unit(benchmark::kMicrosecond);
 
@@ -70,9 +54,7 @@ qo::gui::dropbox_t* header_in(qo::gui::dropbox_t& d, const std::string& name) {
 // "combat" (90 items in four columns). Goal: at most 5 ms for the three popups.
 void BM_open_bitmap_menu_to_largest_group(benchmark::State& state) {
   window_fixture_t w;
-  auto* d = new qo::gui::dropbox_t({96, 108, 192, 122}, nullptr, 0, navero_edit::bitmap_menu_description(catalogue()));
-  w.root->root().add_child(d);
-  w.root->render();
+  auto* d = w.add_menu({96, 108, 192, 122}, 0, navero_edit::bitmap_menu_description(catalogue()));
   auto& ctx = w.root->context();
   for (auto _ : state) {
     d->enter(ctx);

@@ -1,10 +1,9 @@
 // Graphics figures: catalogue build (against a memcpy of its pixels), decompression and export.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <cstring>
 
+#include "bench/bench_support.h"
 #include "foundation/system.h"
 #include "game/data.h"
 #include "graphics/catalogue.h"
@@ -17,17 +16,8 @@
 
 namespace {
 
-const std::vector<std::uint8_t>& image() {
-  static const std::vector<std::uint8_t> rom = fixture::build_rom(1);
-  return rom;
-}
-
-// Thread CPU time: the machine is shared, so both sides of a comparison count only our own work.
-double cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using bench::cpu_seconds;
+using bench::image;
 
 // Goal: at most 3 ms, and at most 20 times a memcpy of the catalogue's pixel bytes.
 void catalogue_build(benchmark::State& state) {

@@ -1,15 +1,12 @@
 // Opening menus (parse, layout, elements, popup window, first render) and measuring text.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
+#include "bench/bench_menu.h"
 #include "foundation/font.h"
-#include "gui/dropbox.h"
 #include "gui/menu_language.h"
 #include "gui/text_metrics.h"
-#include "gui/window.h"
-#include "platform/headless.h"
 #include "tests/gui/editor_menu.h"
 
 namespace {
@@ -26,29 +23,10 @@ std::string big_menu() {
   return d;
 }
 
-struct window_fixture_t {
-  window_fixture_t() {
-    qo::platform::use_headless();
-    top = std::make_unique<qo::platform::window_t>(qo::platform::kind_main, "bench",
-                                                   qo::rect_t<int>{0, 0, 700, 440});
-    top->create();
-    root = std::make_unique<qo::gui::window_t>(top.get(), qo::rect_t<int>{0, 0, 700, 440}, nullptr, "root");
-  }
-  std::unique_ptr<qo::platform::window_t> top;
-  std::unique_ptr<qo::gui::window_t> root;
-};
-
 void open_and_close(benchmark::State& state, const std::string& description) {
-  window_fixture_t w;
-  auto* d = new qo::gui::dropbox_t({4, 4, 124, 34}, nullptr, 2, description);
-  w.root->root().add_child(d);
-  w.root->render();
-  auto& ctx = w.root->context();
-  for (auto _ : state) {
-    d->enter(ctx);
-    benchmark::DoNotOptimize(d->popup.get());
-    d->leave(ctx);
-  }
+  bench::window_fixture_t w;
+  auto* d = w.add_menu({4, 4, 124, 34}, 2, description);
+  bench::open_and_close(state, *d, w.root->context());
 }
 
 // Goal: at most 1 ms.

@@ -3,10 +3,9 @@
 // compressor's saving over greedy+lazy on every compressed picture of the fixture.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <cstring>
 
+#include "bench/bench_support.h"
 #include "foundation/patch.h"
 #include "foundation/system.h"
 #include "graphics/catalogue.h"
@@ -18,17 +17,8 @@
 
 namespace {
 
-const std::vector<std::uint8_t>& image() {
-  static const std::vector<std::uint8_t> rom = fixture::build_rom(1);
-  return rom;
-}
-
-// Thread CPU time: the machine is shared, so only our own work counts.
-double cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using bench::cpu_seconds;
+using bench::image;
 
 // The compressed entry with the most decoded bytes, and that entry's picture with its first cell row cleared
 // (a change that always fits in the old stream).

@@ -145,25 +145,39 @@ int decode_index_rows(std::span<const std::uint8_t> b, const bmp_header_t& h, st
   return bmp_code::ok;
 }
 
+// What both decoders read before the pixels: a checked header, its colour table and the row count.
+struct bmp_file_t {
+  bmp_header_t header;
+  std::uint32_t table[256] = {};
+  std::uint32_t colours = 0;
+  std::int32_t rows = 0;
+};
+
+int read_bmp_file(std::span<const std::uint8_t> bytes, bmp_file_t& f) {
+  bmp_header_t& h = f.header;
+  if (int r = read_header(bytes, h)) return r;
+  if (int r = check_format(h)) return r;
+  if (int r = read_colour_table(bytes, h, f.table, f.colours)) return r;
+  f.rows = h.height < 0 ? -h.height : h.height;
+  if (!pixel_data_fits(bytes, h, f.rows)) return bmp_code::truncated;
+  return bmp_code::ok;
+}
+
 }  // namespace
 
 int decode_bmp_picture(std::span<const std::uint8_t> bytes, bitmap_t& bitmap) {
-  bmp_header_t h;
-  if (int r = read_header(bytes, h)) return r;
-  if (int r = check_format(h)) return r;
-  std::uint32_t table[256] = {};
-  std::uint32_t colours = 0;
-  if (int r = read_colour_table(bytes, h, table, colours)) return r;
-  const std::int32_t rows = h.height < 0 ? -h.height : h.height;
-  if (!pixel_data_fits(bytes, h, rows)) return bmp_code::truncated;
+  bmp_file_t f;
+  if (int r = read_bmp_file(bytes, f)) return r;
+  const bmp_header_t& h = f.header;
+  const std::int32_t rows = f.rows;
   if (h.bits <= 8) {
     if (!bitmap.size(h.width, rows, 1)) return bmp_code::bad_size;
-    bitmap.palette.assign(table, table + colours);
-    return decode_index_rows(bytes, h, colours, bitmap);
+    bitmap.palette.assign(f.table, f.table + f.colours);
+    return decode_index_rows(bytes, h, f.colours, bitmap);
   }
   bitmap.palette.clear();
   if (!bitmap.size(h.width, rows, 4)) return bmp_code::bad_size;
-  if (int r = decode_rows(bytes, h, table, colours, bitmap)) return r;
+  if (int r = decode_rows(bytes, h, f.table, f.colours, bitmap)) return r;
   // 24-bit files carry no alpha; 32-bit files with alpha 0 throughout do not use it.
   bool any_alpha = false;
   for (std::int32_t y = 0; y < rows && !any_alpha && h.bits == 32; ++y) {
@@ -182,16 +196,10 @@ bool looks_like_bmp(std::span<const std::uint8_t> b) {
 }
 
 int decode_bmp(std::span<const std::uint8_t> bytes, bitmap_t& bitmap) {
-  bmp_header_t h;
-  if (int r = read_header(bytes, h)) return r;
-  if (int r = check_format(h)) return r;
-  std::uint32_t table[256] = {};
-  std::uint32_t colours = 0;
-  if (int r = read_colour_table(bytes, h, table, colours)) return r;
-  const std::int32_t rows = h.height < 0 ? -h.height : h.height;
-  if (!pixel_data_fits(bytes, h, rows)) return bmp_code::truncated;
-  if (!bitmap.size(h.width, rows, 4)) return bmp_code::bad_size;
-  return decode_rows(bytes, h, table, colours, bitmap);
+  bmp_file_t f;
+  if (int r = read_bmp_file(bytes, f)) return r;
+  if (!bitmap.size(f.header.width, f.rows, 4)) return bmp_code::bad_size;
+  return decode_rows(bytes, f.header, f.table, f.colours, bitmap);
 }
 
 }  // namespace qo

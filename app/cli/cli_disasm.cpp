@@ -18,14 +18,7 @@ int run_disasm(const args_t& args) {
   if (folder.back() != '/') folder += '/';
 
   navero_edit::data_t data;
-  if (const std::string* db = options.get("db")) {
-    // A database named on the command line must be there: without it every name is lost.
-    if (!qo::file_exists(*db)) {
-      error("cannot read database %s", db->c_str());
-      return exit_failed;
-    }
-    split_path(*db, data.db_path, data.db_file);
-  }
+  if (!use_db_option(options, data)) return exit_failed;
   std::string rom_folder, rom_file;
   split_path(options.positional[0], rom_folder, rom_file);
   if (!data.load_rom(rom_folder, rom_file)) {

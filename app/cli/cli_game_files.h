@@ -22,6 +22,19 @@ inline bool parse_int(const std::string& text, int& out) {
   return !text.empty() && r.ec == std::errc() && r.ptr == end;
 }
 
+// The database named by --db, if any, for the next load. It must be there: without it every name is
+// lost. False after an error message.
+inline bool use_db_option(const options_t& options, navero_edit::data_t& data) {
+  const std::string* db = options.get("db");
+  if (!db) return true;
+  if (!qo::file_exists(*db)) {
+    error("cannot read database %s", db->c_str());
+    return false;
+  }
+  split_path(*db, data.db_path, data.db_file);
+  return true;
+}
+
 // Loads the ROM (its own lines go to standard output); false after an error message.
 inline bool load_rom_file(navero_edit::data_t& data, const std::string& path) {
   if (!qo::file_exists(path)) {

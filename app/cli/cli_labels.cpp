@@ -41,13 +41,7 @@ int run_labels(const args_t& args) {
   }
 
   navero_edit::data_t data;
-  if (const std::string* db = options.get("db")) {
-    if (!qo::file_exists(*db)) {
-      error("cannot read database %s", db->c_str());
-      return exit_failed;
-    }
-    split_path(*db, data.db_path, data.db_file);
-  }
+  if (!use_db_option(options, data)) return exit_failed;
   if (!load_rom_file(data, options.positional[0])) return exit_failed;
 
   const qo::db_t& root = qo::reload_configuration(data.db, data.db_path + data.db_file);

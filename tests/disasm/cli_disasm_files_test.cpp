@@ -7,7 +7,6 @@
 #include "tests/support/fixture.h"
 #include "tests/support/fixture_code.h"
 #include "tests/support/run_program.h"
-#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -42,8 +41,7 @@ TEST(cli_disasm_files, the_database_read_is_never_overwritten_by_its_copy) {
   auto f = fixture::build_code_fixture(7);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fixture::scratch_folder_t scratch("disasm-db");
-    const std::string& r = scratch.path();
+    const std::string r = fixture::temp_folder("disasm-db");
     std::filesystem::create_directory(r + "db");
     ASSERT_TRUE(fixture::write_file(r + "game.sfc", f.rom));
     std::string db = r + "db/navero.db.txt";
@@ -59,8 +57,7 @@ TEST(cli_disasm_files, the_database_read_is_never_overwritten_by_its_copy) {
 }
 
 TEST(cli_disasm_files, files_that_cannot_be_written_fail_the_run) {
-  fixture::scratch_folder_t scratch("disasm-blocked");
-  const std::string& r = scratch.path();
+  const std::string r = fixture::temp_folder("disasm-blocked");
   ASSERT_TRUE(fixture::write_file(r + "game.sfc", fixture::build_rom(4)));
   std::filesystem::create_directory(r + "out");
   ASSERT_TRUE(fixture::write_file(r + "out/disasm", std::vector<std::uint8_t>{'x'}));  // where a folder belongs
@@ -76,8 +73,7 @@ TEST(cli_disasm_files, files_that_cannot_be_written_fail_the_run) {
 }
 
 TEST(cli_disasm_files, a_missing_db_file_is_an_error) {
-  fixture::scratch_folder_t scratch("disasm-nodb");
-  const std::string& r = scratch.path();
+  const std::string r = fixture::temp_folder("disasm-nodb");
   ASSERT_TRUE(fixture::write_file(r + "game.sfc", fixture::build_rom(4)));
   auto result = fixture::run_navero({"disasm", r + "game.sfc", r + "out", "--db", r + "missing.db.txt"});
   EXPECT_EQ(result.status, 1);

@@ -3,7 +3,6 @@
 
 #include "tests/support/fixture.h"
 #include "tests/support/run_program.h"
-#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -21,10 +20,10 @@ TEST(cli_db_check, reports_where_reading_stopped) {
       {"dotted repeat", "a.b = 1;\nc = 2;\na.b = 3;\n", 1, "line 3: a.b = 3;"},
       {"extra closing brace", "navero {\n\ta = 1;\n}\n}\nb = 2;\n", 1, "line 4: } (\"}\" closes no block)"},
   };
-  fixture::scratch_folder_t scratch("dbcheck");
+  const std::string scratch = fixture::temp_folder("dbcheck");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string path = scratch.path() + "t.db.txt";
+    std::string path = scratch + "t.db.txt";
     ASSERT_TRUE(fixture::write_file(path, {reinterpret_cast<const std::uint8_t*>(c.text.data()), c.text.size()}));
     auto r = fixture::run_navero({"db", "check", path});
     EXPECT_EQ(r.status, c.status) << r.err;
@@ -36,7 +35,7 @@ TEST(cli_db_check, reports_where_reading_stopped) {
       EXPECT_NE(r.err.find(path + ": reading stopped at " + c.says), std::string::npos) << r.err;
     }
   }
-  auto missing = fixture::run_navero({"db", "check", scratch.path() + "none.db.txt"});
+  auto missing = fixture::run_navero({"db", "check", scratch + "none.db.txt"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("No such file"), std::string::npos) << missing.err;
 }

@@ -7,11 +7,6 @@
 
 namespace {
 
-std::vector<std::uint8_t> bytes_of(const std::string& path) {
-  std::string s = fixture::read_file(path);
-  return {s.begin(), s.end()};
-}
-
 TEST(CliPatch, CreateAndApplyBothFormats) {
   std::string dir = fixture::temp_folder("cli-patch");
   auto original = fixture::build_rom(3);
@@ -24,10 +19,10 @@ TEST(CliPatch, CreateAndApplyBothFormats) {
     std::string patch = dir + "p" + ext, out = dir + "out" + ext + ".sfc";
     auto made = fixture::run_navero({"patch", "create", dir + "a.sfc", dir + "b.sfc", patch});
     ASSERT_EQ(made.status, 0) << made.err;
-    EXPECT_EQ(made.out, "created " + patch + " (" + std::to_string(bytes_of(patch).size()) + " bytes)\n");
+    EXPECT_EQ(made.out, "created " + patch + " (" + std::to_string(fixture::read_bytes(patch).size()) + " bytes)\n");
     auto applied = fixture::run_navero({"patch", "apply", dir + "a.sfc", patch, out});
     ASSERT_EQ(applied.status, 0) << applied.err;
-    EXPECT_TRUE(bytes_of(out) == modified);
+    EXPECT_TRUE(fixture::read_bytes(out) == modified);
   }
 }
 
@@ -62,7 +57,7 @@ TEST(CliPatch, RefusalsWriteNothing) {
     EXPECT_FALSE(qo::file_exists(dir + "out.sfc"));
     EXPECT_FALSE(qo::file_exists(dir + "out.txt"));
   }
-  EXPECT_TRUE(bytes_of(dir + "a.sfc") == original);
+  EXPECT_TRUE(fixture::read_bytes(dir + "a.sfc") == original);
 }
 
 }  // namespace

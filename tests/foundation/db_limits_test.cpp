@@ -8,7 +8,6 @@
 #include "foundation/db.h"
 #include "foundation/file_syscalls.h"
 #include "tests/support/fixture.h"
-#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -20,8 +19,7 @@ ssize_t counting_read(int fd, void* buf, size_t n) {
 }
 
 TEST(db_limits, an_include_over_the_limit_is_not_read) {
-  fixture::scratch_folder_t scratch("dbhuge");
-  const std::string& dir = scratch.path();
+  const std::string dir = fixture::temp_folder("dbhuge");
   // Sparse: large on paper, nothing on the disk.
   ASSERT_TRUE(fixture::write_file(dir + "huge.db.txt", {}));
   std::filesystem::resize_file(dir + "huge.db.txt", std::uintmax_t(1) << 31);

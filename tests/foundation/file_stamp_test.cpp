@@ -9,7 +9,7 @@
 
 #include "foundation/file_stamp.h"
 #include "foundation/filedata.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/fixture.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ TEST(file_stamp, tells_changed_files_from_unchanged_ones) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fixture::scratch_folder_t scratch("stamp");
-    std::string p = scratch.path() + "game.srm";
+    const std::string scratch = fixture::temp_folder("stamp");
+    std::string p = scratch + "game.srm";
     ASSERT_TRUE(fixture::write_file(p, bytes_of("save v1")));
     qo::filedata_t loaded;
     ASSERT_TRUE(qo::file_load(loaded, p));
@@ -57,8 +57,8 @@ TEST(file_stamp, tells_changed_files_from_unchanged_ones) {
 }
 
 TEST(file_stamp, a_stamp_of_other_bytes_than_the_file_holds_is_a_change) {
-  fixture::scratch_folder_t scratch("stamp2");
-  std::string p = scratch.path() + "game.srm";
+  const std::string scratch = fixture::temp_folder("stamp2");
+  std::string p = scratch + "game.srm";
   ASSERT_TRUE(fixture::write_file(p, bytes_of("on disk")));
   auto other = bytes_of("in mem!");
   EXPECT_TRUE(qo::file_changed_since(qo::take_file_stamp(p, other), p));

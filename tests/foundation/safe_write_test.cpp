@@ -13,7 +13,7 @@
 
 #include "foundation/file_syscalls.h"
 #include "foundation/filedata.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/fixture.h"
 
 namespace {
 
@@ -96,8 +96,7 @@ TEST(safe_write, writes_the_file_the_path_really_names) {
   for (const auto& c : cases) {
     for (bool backup : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (backup ? ", with backup" : ", without backup"));
-      fixture::scratch_folder_t scratch("links");
-      const std::string& r = scratch.path();
+      const std::string r = fixture::temp_folder("links");
       fs::create_directory(r + "a");
       fs::create_directory(r + "b");
       c.setup(r);
@@ -142,15 +141,15 @@ TEST(safe_write, writes_the_file_the_path_really_names) {
 }
 
 TEST(safe_write, a_stale_backup_link_is_replaced_not_followed) {
-  fixture::scratch_folder_t scratch("baklink");
-  std::string p = scratch.path() + "save.srm";
+  const std::string scratch = fixture::temp_folder("baklink");
+  std::string p = scratch + "save.srm";
   put(p, old_bytes);
-  put(scratch.path() + "other", "someone else's file");
+  put(scratch + "other", "someone else's file");
   fs::create_symlink("other", p + ".bak");
   qo::write_options_t options;
   options.keep_backup = true;
   ASSERT_TRUE(qo::safe_write(p, span_of(new_bytes), options));
-  EXPECT_EQ(fixture::read_file(scratch.path() + "other"), "someone else's file");
+  EXPECT_EQ(fixture::read_file(scratch + "other"), "someone else's file");
   EXPECT_FALSE(fs::is_symlink(p + ".bak"));
   EXPECT_EQ(fixture::read_file(p + ".bak"), old_bytes);
 }
@@ -158,10 +157,10 @@ TEST(safe_write, a_stale_backup_link_is_replaced_not_followed) {
 TEST(safe_write, names_up_to_the_file_name_limit) {
   for (std::size_t length : {240u, 244u, 250u, 251u, 252u, 255u}) {
     SCOPED_TRACE(length);
-    fixture::scratch_folder_t scratch("longname");
+    const std::string scratch = fixture::temp_folder("longname");
     std::string name(length - 4, 'n');
     name += ".srm";
-    std::string p = scratch.path() + name;
+    std::string p = scratch + name;
     put(p, old_bytes);
     qo::write_options_t options;
     options.keep_backup = true;
@@ -169,9 +168,9 @@ TEST(safe_write, names_up_to_the_file_name_limit) {
     ASSERT_TRUE(r) << r.message;
     EXPECT_EQ(fixture::read_file(p), new_bytes);
     std::string bak = qo::backup_path(p);
-    EXPECT_LE(bak.size() - scratch.path().size(), 255u);
+    EXPECT_LE(bak.size() - scratch.size(), 255u);
     EXPECT_EQ(fixture::read_file(bak), old_bytes);
-    EXPECT_EQ(listing(scratch.path()).size(), 2u) << "no temporary file left";
+    EXPECT_EQ(listing(scratch).size(), 2u) << "no temporary file left";
   }
 }
 
@@ -224,8 +223,8 @@ TEST(file_faults, a_read_that_fails_or_ends_early_fails_the_load) {
     ssize_t (*read)(int, void*, size_t);
     const char* says;
   } cases[] = {{"read error", read_then_fail, "Input/output error"}, {"file ended early", read_then_end, "ended"}};
-  fixture::scratch_folder_t scratch("shortread");
-  std::string p = scratch.path() + "game.srm";
+  const std::string scratch = fixture::temp_folder("shortread");
+  std::string p = scratch + "game.srm";
   put(p, std::string(8192, 'x'));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -261,11 +260,11 @@ TEST(file_faults, a_backup_that_cannot_be_made_refuses_the_save) {
   for (const auto& c : cases) {
     for (bool hard_linked : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (hard_linked ? ", hard-linked file" : ""));
-      fixture::scratch_folder_t scratch("bakfail");
-      std::string p = scratch.path() + "game.srm";
+      const std::string scratch = fixture::temp_folder("bakfail");
+      std::string p = scratch + "game.srm";
       put(p, old_bytes);
-      if (hard_linked) fs::create_hard_link(p, scratch.path() + "twin.srm");
-      std::set<std::string> before = listing(scratch.path());
+      if (hard_linked) fs::create_hard_link(p, scratch + "twin.srm");
+      std::set<std::string> before = listing(scratch);
       syscalls_guard_t guard;
       c.inject();
       qo::write_options_t options;
@@ -276,14 +275,14 @@ TEST(file_faults, a_backup_that_cannot_be_made_refuses_the_save) {
       EXPECT_FALSE(r.ok);
       EXPECT_NE(r.message.find("backup"), std::string::npos) << r.message;
       EXPECT_EQ(fixture::read_file(p), old_bytes);
-      EXPECT_EQ(listing(scratch.path()), before) << "no backup, no temporary file";
+      EXPECT_EQ(listing(scratch), before) << "no backup, no temporary file";
     }
   }
 }
 
 TEST(file_faults, owner_and_group_are_handed_to_the_new_file_and_the_backup) {
-  fixture::scratch_folder_t scratch("owner");
-  std::string p = scratch.path() + "game.srm";
+  const std::string scratch = fixture::temp_folder("owner");
+  std::string p = scratch + "game.srm";
   put(p, old_bytes, 0660);
   struct stat st;
   ASSERT_EQ(::stat(p.c_str(), &st), 0);
@@ -302,8 +301,8 @@ TEST(file_faults, owner_and_group_are_handed_to_the_new_file_and_the_backup) {
 
 TEST(file_faults, owner_and_group_survive_a_save_by_root) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the file another owner";
-  fixture::scratch_folder_t scratch("rootowner");
-  std::string p = scratch.path() + "game.srm";
+  const std::string scratch = fixture::temp_folder("rootowner");
+  std::string p = scratch + "game.srm";
   put(p, old_bytes, 0640);
   ASSERT_EQ(::chown(p.c_str(), 4242, 4343), 0);
   qo::write_options_t options;
@@ -319,8 +318,8 @@ TEST(file_faults, owner_and_group_survive_a_save_by_root) {
 }
 
 TEST(file_faults, size_limit_is_checked_before_reading) {
-  fixture::scratch_folder_t scratch("limit");
-  std::string p = scratch.path() + "big";
+  const std::string scratch = fixture::temp_folder("limit");
+  std::string p = scratch + "big";
   put(p, std::string(1000, 'b'));
   syscalls_guard_t guard;
   read_calls = 0;

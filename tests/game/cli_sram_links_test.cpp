@@ -7,7 +7,6 @@
 #include "game/sram.h"
 #include "tests/support/fixture.h"
 #include "tests/support/run_program.h"
-#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -26,8 +25,7 @@ TEST(cli_sram_links, fix_reaches_the_real_save) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fixture::scratch_folder_t scratch("sram-links");
-    const std::string& r = scratch.path();
+    const std::string r = fixture::temp_folder("sram-links");
     fs::create_directory(r + "emu");
     fs::create_directory(r + "sync");
     auto stale = fixture::build_sram(5);

@@ -9,7 +9,6 @@
 #include "foundation/system.h"
 #include "game/data.h"
 #include "tests/support/fixture.h"
-#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -22,8 +21,7 @@ ssize_t read_part_then_fail(int fd, void* buf, size_t n) {
 }
 
 TEST(load_faults, a_short_read_is_a_failed_load_with_a_message) {
-  fixture::scratch_folder_t scratch("loadfault");
-  const std::string& dir = scratch.path();
+  const std::string dir = fixture::temp_folder("loadfault");
   ASSERT_TRUE(fixture::write_file(dir + "game.srm", fixture::build_sram(3)));
   ASSERT_TRUE(fixture::write_file(dir + "game.sfc", fixture::build_rom(3)));
   struct case_t {

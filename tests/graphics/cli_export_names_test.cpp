@@ -6,12 +6,11 @@
 #include "tests/support/fixture.h"
 #include "tests/support/fixture_game.h"
 #include "tests/support/run_program.h"
-#include "tests/support/scratch_folder.h"
 
 namespace {
 
 TEST(CliExportNames, CollidingNamesGetANumberAndAreListed) {
-  fixture::scratch_folder_t scratch("export-names");
+  const std::string scratch = fixture::temp_folder("export-names");
   auto image = fixture::build_rom(31);
   // Monster records come first in the lookup, so these name the combat sprites 20 to 23:
   // two equal names, and two that become equal once "/" is replaced.
@@ -22,11 +21,11 @@ TEST(CliExportNames, CollidingNamesGetANumberAndAreListed) {
     m.sprite = std::uint16_t(20 + i);
     fixture::put_monster(image, i, m);
   }
-  std::string rom = scratch.path() + "game.sfc";
+  std::string rom = scratch + "game.sfc";
   ASSERT_TRUE(fixture::write_file(rom, image));
-  auto r = fixture::run_navero({"export", "bitmaps", rom, scratch.path() + "pics"});
+  auto r = fixture::run_navero({"export", "bitmaps", rom, scratch + "pics"});
   ASSERT_EQ(r.status, 0) << r.err;
-  std::string dir = scratch.path() + "pics/bitmaps/";
+  std::string dir = scratch + "pics/bitmaps/";
   std::size_t files = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir)) ++files;
   EXPECT_EQ(files, 586u) << "one file per catalogue picture";

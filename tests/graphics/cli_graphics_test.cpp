@@ -6,33 +6,22 @@
 #include "foundation/filedata.h"
 #include "graphics/decompress.h"
 #include "tests/support/fixture.h"
+#include "tests/support/rom_file.h"
 #include "tests/support/run_program.h"
 
 namespace {
-
-struct rom_file_t {
-  std::string folder = fixture::temp_folder("cli-gfx");
-  std::vector<std::uint8_t> image = fixture::build_rom(31);
-  std::string path = folder + "game.sfc";
-  rom_file_t() { EXPECT_TRUE(fixture::write_file(path, image)); }
-};
-
-std::vector<std::uint8_t> bytes_of(const std::string& path) {
-  std::string s = fixture::read_file(path);
-  return {s.begin(), s.end()};
-}
 
 const char* load_lines =
     "loading bitmaps...\niga\nwar/map\nzuno\nfont\nopening\nending\nbuilding lists...\n\titem list\n\n";
 
 TEST(CliGfx, DecompressWritesTheDecodedBytes) {
-  rom_file_t rom;
+  fixture::rom_file_t rom("cli-gfx", 31);
   std::string out = rom.folder + "map.bin";
   auto r = fixture::run_navero({"gfx", "decompress", rom.path, "$15:CC67", out});
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::uint8_t> expected;
   auto d = qo::gfx::decompress_graphics(rom.image, 0x15CC67, expected);
-  EXPECT_EQ(bytes_of(out), expected);
+  EXPECT_EQ(fixture::read_bytes(out), expected);
   char summary[160];
   std::snprintf(summary, sizeof summary, "decompressed %zu bytes (%d tiles) from the stream at $15:cc67 to $%02x:%04x\n",
                 expected.size(), int(d.tiles), unsigned(d.source_end >> 16), unsigned(d.source_end & 0xFFFF));
@@ -41,17 +30,17 @@ TEST(CliGfx, DecompressWritesTheDecodedBytes) {
 
   auto same = fixture::run_navero({"gfx", "decompress", rom.path, "0x15cc67", out + "2"});
   EXPECT_EQ(same.status, 0);
-  EXPECT_EQ(bytes_of(out + "2"), expected);
+  EXPECT_EQ(fixture::read_bytes(out + "2"), expected);
 }
 
 TEST(CliGfx, CompressMakesAStreamTheRomDecodesBack) {
-  rom_file_t rom;
+  fixture::rom_file_t rom("cli-gfx", 31);
   std::vector<std::uint8_t> data;
   for (int k = 0; k < 5000; ++k) data.push_back(std::uint8_t((k / 7) % 13 + (k % 64 == 0 ? 90 : 0)));
   ASSERT_TRUE(fixture::write_file(rom.folder + "in.bin", data));
   auto r = fixture::run_navero({"gfx", "compress", rom.path, rom.folder + "in.bin", rom.folder + "s.bin"});
   ASSERT_EQ(r.status, 0) << r.err;
-  auto stream = bytes_of(rom.folder + "s.bin");
+  auto stream = fixture::read_bytes(rom.folder + "s.bin");
   EXPECT_NE(r.out.find("compressed 5000 bytes to " + std::to_string(stream.size()) + " bytes\n"), std::string::npos);
   EXPECT_LT(stream.size(), data.size() / 4);
   auto image = rom.image;
@@ -62,7 +51,7 @@ TEST(CliGfx, CompressMakesAStreamTheRomDecodesBack) {
 }
 
 TEST(CliGfx, Failures) {
-  rom_file_t rom;
+  fixture::rom_file_t rom("cli-gfx", 31);
   ASSERT_TRUE(fixture::write_file(rom.folder + "big.bin", std::vector<std::uint8_t>(70000, 1)));
   ASSERT_TRUE(fixture::write_file(rom.folder + "not.sfc", std::vector<std::uint8_t>(4096, 0)));
   struct case_t {
@@ -93,30 +82,30 @@ TEST(CliGfx, Failures) {
 }
 
 TEST(CliExport, BitmapsAndRom) {
-  rom_file_t rom;
+  fixture::rom_file_t rom("cli-gfx", 31);
   auto r = fixture::run_navero({"export", "bitmaps", rom.path, rom.folder + "pics"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, load_lines);
-  EXPECT_EQ(bytes_of(rom.folder + "pics/bitmaps/ts.box.bmp").size(), 406u);
+  EXPECT_EQ(fixture::read_bytes(rom.folder + "pics/bitmaps/ts.box.bmp").size(), 406u);
   EXPECT_TRUE(qo::file_exists(rom.folder + "pics/bitmaps/ending.angle.bmp"));
 
   r = fixture::run_navero({"export", "rom", rom.path});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(bytes_of(rom.folder + "modified_game.sfc"), rom.image);
+  EXPECT_EQ(fixture::read_bytes(rom.folder + "modified_game.sfc"), rom.image);
   r = fixture::run_navero({"export", "rom", rom.path, rom.folder + "new/dir"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(bytes_of(rom.folder + "new/dir/modified_game.sfc").size(), 1048576u);
+  EXPECT_EQ(fixture::read_bytes(rom.folder + "new/dir/modified_game.sfc").size(), 1048576u);
 
   // A copier header is not written back.
   ASSERT_TRUE(fixture::write_file(rom.folder + "hdr.smc", fixture::with_copier_header(rom.image)));
   r = fixture::run_navero({"export", "rom", rom.folder + "hdr.smc"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(bytes_of(rom.folder + "modified_hdr.smc"), rom.image);
+  EXPECT_EQ(fixture::read_bytes(rom.folder + "modified_hdr.smc"), rom.image);
 }
 
 // Files that cannot be written: exit status 1, each failure named on standard error.
 TEST(CliExport, WriteFailures) {
-  rom_file_t rom;
+  fixture::rom_file_t rom("cli-gfx", 31);
   ASSERT_TRUE(std::filesystem::create_directories(rom.folder + "pics"));
   ASSERT_TRUE(fixture::write_file(rom.folder + "pics/bitmaps", std::vector<std::uint8_t>{'k'}));
   auto r = fixture::run_navero({"export", "bitmaps", rom.path, rom.folder + "pics"});

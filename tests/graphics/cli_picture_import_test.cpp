@@ -8,30 +8,19 @@
 #include "graphics/catalogue.h"
 #include "graphics/png_file.h"
 #include "tests/support/fixture.h"
+#include "tests/support/rom_file.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
-std::vector<std::uint8_t> bytes_of(const std::string& path) {
-  std::string s = fixture::read_file(path);
-  return {s.begin(), s.end()};
-}
-
-struct rom_file_t {
-  std::string folder = fixture::temp_folder("cli-import");
-  std::vector<std::uint8_t> image = fixture::build_rom(43);
-  std::string path = folder + "game.sfc";
-  rom_file_t() { EXPECT_TRUE(fixture::write_file(path, image)); }
-};
-
 TEST(CliImport, ExportEditImportFindsTheChangeInTheNewRom) {
-  rom_file_t rom;
+  fixture::rom_file_t rom("cli-import", 43);
   auto exported = fixture::run_navero({"export", "bitmaps", rom.path, rom.folder + "out", "--format", "png"});
   ASSERT_EQ(exported.status, 0) << exported.err;
   std::string png = rom.folder + "out/bitmaps/magic.scroll.png";
   qo::bitmap_t picture;
   std::string why;
-  ASSERT_TRUE(qo::gfx::decode_png(bytes_of(png), picture, why)) << why;
+  ASSERT_TRUE(qo::gfx::decode_png(fixture::read_bytes(png), picture, why)) << why;
   picture.row(3)[4] = std::uint8_t((picture.row(3)[4] + 5) % 16);
   ASSERT_TRUE(qo::gfx::write_png(picture, png));
 
@@ -39,9 +28,9 @@ TEST(CliImport, ExportEditImportFindsTheChangeInTheNewRom) {
   auto r = fixture::run_navero({"gfx", "import", rom.path, "magic.scroll", png, out});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("imported " + png + " into magic.scroll"), std::string::npos) << r.out;
-  EXPECT_EQ(bytes_of(rom.path), rom.image);  // the ROM itself is untouched
+  EXPECT_EQ(fixture::read_bytes(rom.path), rom.image);  // the ROM itself is untouched
 
-  auto written = bytes_of(out);
+  auto written = fixture::read_bytes(out);
   ASSERT_EQ(written.size(), 0x100000u);
   navero_edit::bitmaps_t after;
   {
@@ -55,7 +44,7 @@ TEST(CliImport, ExportEditImportFindsTheChangeInTheNewRom) {
 }
 
 TEST(CliImport, RefusalsWriteNothing) {
-  rom_file_t rom;
+  fixture::rom_file_t rom("cli-import", 43);
   qo::bitmap_t small;
   small.size(8, 8, 4);
   std::memset(small.pixels, 0, small.byte_count());
@@ -82,12 +71,12 @@ TEST(CliImport, RefusalsWriteNothing) {
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_FALSE(qo::file_exists(out));
-    EXPECT_EQ(bytes_of(rom.path), rom.image);
+    EXPECT_EQ(fixture::read_bytes(rom.path), rom.image);
   }
 }
 
 TEST(CliImport, ExportFormatOption) {
-  rom_file_t rom;
+  fixture::rom_file_t rom("cli-import", 43);
   auto bad = fixture::run_navero({"export", "bitmaps", rom.path, rom.folder + "out", "--format", "gif"});
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("unknown picture format gif"), std::string::npos) << bad.err;
@@ -96,7 +85,7 @@ TEST(CliImport, ExportFormatOption) {
   ASSERT_EQ(bmp.status, 0);
   ASSERT_EQ(plain.status, 0);
   EXPECT_EQ(bmp.out, plain.out);
-  EXPECT_EQ(bytes_of(rom.folder + "b/bitmaps/map.bmp"), bytes_of(rom.folder + "p/bitmaps/map.bmp"));
+  EXPECT_EQ(fixture::read_bytes(rom.folder + "b/bitmaps/map.bmp"), fixture::read_bytes(rom.folder + "p/bitmaps/map.bmp"));
 }
 
 }  // namespace

@@ -29,11 +29,6 @@ std::set<std::string> files_in(const std::string& dir) {
   return out;
 }
 
-std::vector<std::uint8_t> bytes_of(const std::string& path) {
-  std::string s = fixture::read_file(path);
-  return {s.begin(), s.end()};
-}
-
 struct loaded_t {
   std::string folder = fixture::temp_folder("export");
   std::vector<std::uint8_t> image = fixture::build_rom(21);
@@ -62,7 +57,7 @@ TEST(Export, EveryEntryAsABmpFileReadBackByImageMagick) {
   ASSERT_EQ(files.size(), 586u);
 
   // ts.box: 24x24, 4 bits, 16 colours; 118 + 12 x 24 bytes.
-  auto box = bytes_of(dir + "ts.box.bmp");
+  auto box = fixture::read_bytes(dir + "ts.box.bmp");
   ASSERT_EQ(box.size(), 406u);
   EXPECT_EQ(box[10], 118);
   EXPECT_EQ(box[28], 4);
@@ -71,16 +66,16 @@ TEST(Export, EveryEntryAsABmpFileReadBackByImageMagick) {
   EXPECT_EQ(box[54 + 3], 0);
   for (int i = 1; i < 16; ++i) EXPECT_EQ(box[54 + 4 * i + 3], 0xFF);
   // magic.bullet: 8 rows of 4 bytes, the bottom row first.
-  auto bullet = bytes_of(dir + "magic.bullet.bmp");
+  auto bullet = fixture::read_bytes(dir + "magic.bullet.bmp");
   const qo::bitmap_t& b = *catalogue.at(catalogue["magic.bullet"]);
   ASSERT_EQ(bullet.size(), 118u + 32);
   EXPECT_EQ(bullet[118] >> 4, b.pixels[7 * 8] & 15);
 
   // A second export overwrites the same files.
-  auto before = bytes_of(dir + "map.bmp");
+  auto before = fixture::read_bytes(dir + "map.bmp");
   navero_edit::export_data(l.data, navero_edit::export_bitmaps, out);
   EXPECT_EQ(files_in(dir).size(), 586u);
-  EXPECT_EQ(bytes_of(dir + "map.bmp"), before);
+  EXPECT_EQ(fixture::read_bytes(dir + "map.bmp"), before);
 
   if (!magick::available()) GTEST_SKIP() << "ImageMagick is not installed: the files were not read back";
   std::vector<std::string> paths;
@@ -122,7 +117,7 @@ TEST(Export, ModifiedRom) {
   loaded_t l;
   l.data.rom[0x1234] ^= 0xFF;  // an edit in memory
   navero_edit::export_data(l.data, navero_edit::export_rom, "");
-  auto written = bytes_of(l.folder + "modified_game.sfc");
+  auto written = fixture::read_bytes(l.folder + "modified_game.sfc");
   ASSERT_EQ(written.size(), 1048576u);
   EXPECT_EQ(written, std::vector<std::uint8_t>(l.data.rom, l.data.rom + 0x100000));
   EXPECT_NE(written, l.image);
@@ -130,7 +125,7 @@ TEST(Export, ModifiedRom) {
   std::string elsewhere = l.folder + "a/b/";
   auto summary = navero_edit::export_data_summary(l.data, navero_edit::export_rom, elsewhere);
   EXPECT_EQ(summary.target, elsewhere + "modified_game.sfc");
-  EXPECT_EQ(bytes_of(elsewhere + "modified_game.sfc").size(), 1048576u);
+  EXPECT_EQ(fixture::read_bytes(elsewhere + "modified_game.sfc").size(), 1048576u);
   // A folder given without its separator is still that folder.
   navero_edit::export_data(l.data, navero_edit::export_rom, l.folder + "c");
   EXPECT_TRUE(qo::file_exists(l.folder + "c/modified_game.sfc"));

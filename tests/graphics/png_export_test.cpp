@@ -14,11 +14,6 @@
 
 namespace {
 
-std::vector<std::uint8_t> bytes_of(const std::string& path) {
-  std::string s = fixture::read_file(path);
-  return {s.begin(), s.end()};
-}
-
 TEST(PngExport, EveryEntryReadsBackWithItsPaletteAndIndices) {
   std::string folder = fixture::temp_folder("png-export");
   ASSERT_TRUE(fixture::write_file(folder + "game.sfc", fixture::build_rom(21)));
@@ -39,7 +34,7 @@ TEST(PngExport, EveryEntryReadsBackWithItsPaletteAndIndices) {
     const qo::bitmap_t& e = *catalogue.at(i);
     SCOPED_TRACE(e.name());
     std::string path = folder + "out/bitmaps/" + e.name() + ".png";
-    auto file = bytes_of(path);
+    auto file = fixture::read_bytes(path);
     qo::bitmap_t back;
     std::string why;
     ASSERT_TRUE(qo::gfx::decode_png(file, back, why)) << why;

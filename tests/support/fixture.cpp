@@ -68,6 +68,11 @@ std::string read_file(const std::string& path) {
   return s.str();
 }
 
+std::vector<std::uint8_t> read_bytes(const std::string& path) {
+  std::string s = read_file(path);
+  return {s.begin(), s.end()};
+}
+
 std::string temp_folder(const std::string& tag) {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/navero-" + tag + "-XXXXXX";

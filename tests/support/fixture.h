@@ -51,6 +51,7 @@ std::vector<std::uint8_t> build_sram(std::uint32_t seed = 1);
 // Writes bytes to a file for tests that need one on disk.
 bool write_file(const std::string& path, std::span<const std::uint8_t> bytes);
 std::string read_file(const std::string& path);
+std::vector<std::uint8_t> read_bytes(const std::string& path);
 
 // A fresh empty folder below the system's temporary folder, ending with "/".
 std::string temp_folder(const std::string& tag);
