@@ -37,11 +37,13 @@ void gui_t::offer_recovery(const std::string& folder, const std::string& file) {
   if (!data.sram) return;
   std::optional<std::vector<std::uint8_t>> image = recovery.left_over(data.sram_file_data.bytes());
   if (!image) return;
-  if (qo::platform::ask_question("Navero Editor", file + " has unsaved edits from an earlier session. Restore them?",
-                                  {"Restore", "Discard"}) != 0) {
-    recovery.remove();
-    return;
-  }
+  // A box closed without an answer (or one that cannot be shown) takes the last button: it
+  // keeps the copy, so nothing recovered is lost by a stray Escape.
+  const int answer = qo::platform::ask_question(
+      "Navero Editor", file + " has unsaved edits from an earlier session. Restore them?",
+      {"Restore", "Discard", "Keep for later"});
+  if (answer == 1) recovery.remove();
+  if (answer != 0) return;
   if (image->size() == data.sram_file_data.size) {
     // Edits of the image as loaded: the restore is one step that undo can take back.
     std::memcpy(data.sram, image->data(), image->size());

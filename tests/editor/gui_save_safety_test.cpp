@@ -21,7 +21,7 @@ using qo::point_t;
 
 constexpr std::size_t flag_offset = 0xF04;
 enum changed_answer_t { overwrite = 0, cancel = 1 };
-enum recovery_answer_t { restore = 0, discard_copy = 1 };
+enum recovery_answer_t { restore = 0, discard_copy = 1, keep_copy = 2 };
 const std::string changed_text = "game.srm changed on disk since it was loaded. Overwrite it?";
 const std::vector<std::string> changed_buttons{"Overwrite", "Cancel"};
 
@@ -247,8 +247,8 @@ TEST_F(save_safety_test, the_next_start_offers_the_copy) {
     bool at_start;  // else the save is loaded through SRAM > Load later
   };
   for (const case_t c : {case_t{"start with the save", true}, case_t{"SRAM > Load", false}})
-    for (int answer : {restore, discard_copy}) {
-      SCOPED_TRACE(std::string(c.what) + (answer == restore ? ", restore" : ", discard"));
+    for (int answer : {restore, discard_copy, keep_copy}) {
+      SCOPED_TRACE(std::string(c.what) + ", answer " + std::to_string(answer));
       files.write("game.srm", original);
       open({}, true, true);
       const std::uint8_t edited = edit();
@@ -265,12 +265,13 @@ TEST_F(save_safety_test, the_next_start_offers_the_copy) {
       }
       ASSERT_EQ(ed->hl->boxes.size(), 1u);
       EXPECT_EQ(ed->hl->boxes[0].text, "game.srm has unsaved edits from an earlier session. Restore them?");
-      EXPECT_EQ(ed->hl->boxes[0].buttons, (std::vector<std::string>{"Restore", "Discard"}));
+      EXPECT_EQ(ed->hl->boxes[0].buttons, (std::vector<std::string>{"Restore", "Discard", "Keep for later"}));
       ed->frame();
       EXPECT_EQ(files.read(files.sram), original);
-      if (answer == discard_copy) {
+      if (answer != restore) {
+        // Escape (the last button) leaves the copy for a later start.
         EXPECT_EQ(memory(), original);
-        EXPECT_FALSE(copy_exists());
+        EXPECT_EQ(copy_exists(), answer == keep_copy);
         continue;
       }
       EXPECT_EQ(flag(), edited);
