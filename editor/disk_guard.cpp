@@ -1,29 +1,15 @@
 // The changed-on-disk check before a save over the loaded file.
 #include "editor/disk_guard.h"
 
-#include <cstdlib>
-
+#include "foundation/filedata.h"
 #include "platform/question_dialog.h"
 
 namespace navero_edit {
 
-namespace {
-
-// The real path of a file, or the path as given when it cannot be resolved (gone).
-std::string real_path(const std::string& path) {
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (!real) return path;
-  std::string out = real;
-  std::free(real);
-  return out;
-}
-
-}  // namespace
-
 void disk_guard_t::stamp(const std::string& path, std::span<const std::uint8_t> bytes) {
   stamp_ = qo::take_file_stamp(path, bytes);
   path_ = path;
-  key_ = real_path(path);
+  key_ = qo::real_path(path);
 }
 
 void disk_guard_t::forget() {
@@ -34,7 +20,7 @@ void disk_guard_t::forget() {
 
 bool disk_guard_t::guards(const std::string& path) const {
   // A file removed since has no real path any more: its name still counts.
-  return stamp_.taken && (path == path_ || real_path(path) == key_);
+  return stamp_.taken && (path == path_ || qo::real_path(path) == key_);
 }
 
 bool disk_guard_t::may_overwrite(const std::string& path) const {

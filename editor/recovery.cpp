@@ -22,14 +22,6 @@ std::uint64_t fnv1a(std::string_view s) {
   return h;
 }
 
-std::string real_path(const std::string& path) {
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (!real) return path;
-  std::string out = real;
-  std::free(real);
-  return out;
-}
-
 bool same(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
 }
@@ -48,7 +40,7 @@ std::string recovery_folder() {
 std::string recovery_file_for(const std::string& save_path) {
   const std::string folder = recovery_folder();
   if (folder.empty()) return {};
-  const std::string real = real_path(save_path);
+  const std::string real = qo::real_path(save_path);
   std::string name = real.substr(real.find_last_of('/') + 1);
   // Short enough to leave room for the hash in a file name; never cut inside a character.
   std::size_t keep = std::min<std::size_t>(name.size(), 64);
@@ -61,7 +53,7 @@ std::string recovery_file_for(const std::string& save_path) {
 
 void recovery_t::attach(const std::string& save_path) {
   detach();
-  real_path_ = real_path(save_path);
+  real_path_ = qo::real_path(save_path);
   file_ = recovery_file_for(save_path);
 }
 

@@ -61,6 +61,9 @@ bool file_write(const void* bytes, std::size_t size, const std::string& path,
                 const write_options_t& options = {});
 bool file_exists(const std::string& path);  // a regular file we can read
 std::uint64_t file_size(const std::string& path);
+// The file's one name, however the path was spelt (links, "." and ".." resolved); the path
+// as given when it cannot be resolved (gone).
+std::string real_path(const std::string& path);
 
 // Replaces "/", "\\", ":" and control characters by "_" and guards leading dots,
 // so text from a ROM, a save or a database can name a file inside its folder.

@@ -1,10 +1,10 @@
 // The SRAM file: loading, slot checksums, saving, and the slot's field table.
 #include "game/sram.h"
 
-#include <cstdlib>
 #include <set>
 #include <string>
 
+#include "foundation/filedata.h"
 #include "foundation/system.h"
 #include "game/data.h"
 
@@ -54,15 +54,6 @@ static_assert(checksum_offset == compared_slot_bytes);
 std::set<std::string>& saved_paths() {
   static std::set<std::string> paths;
   return paths;
-}
-
-// One name per file, however the path was written.
-std::string file_key(const std::string& path) {
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (!real) return path;
-  std::string key = real;
-  std::free(real);
-  return key;
 }
 
 }  // namespace
@@ -122,7 +113,7 @@ bool data_t::save_sram(const char* folder, const char* file) {
   std::string path = std::string(folder) + file;
   qo::write_options_t options;
   options.durable = true;
-  std::string key = file_key(path);
+  std::string key = qo::real_path(path);
   options.keep_backup = saved_paths().insert(key).second;
   auto result = qo::safe_write(path, sram_file_data.bytes(), options);
   if (!result) {
