@@ -52,6 +52,15 @@ class recovery_smoke : public editor_session_t {
     const std::string question = managed_window("Navero Editor", 20s);
     return !question.empty() && press_until_gone(question, key);
   }
+  // Starts the editor, makes an edit and waits for its recovery copy.
+  void start_and_edit(std::optional<navero_edit::recovered_t>& copy) {
+    const unsigned long w = start();
+    ASSERT_NE(w, 0u) << errors();
+    edit(w);
+    ASSERT_NE(find_window(session.xdotool, edited_title, 10s), 0u) << "no edit";
+    copy = wait_for_copy();
+    ASSERT_TRUE(copy) << "no recovery copy of the edit";
+  }
   // Starts again, answers Restore, saves with Ctrl+S and closes: the file gets the edits.
   void restart_and_restore(const navero_edit::recovered_t& copy) {
     ASSERT_NE(start(), 0u) << errors();
@@ -76,12 +85,8 @@ class recovery_smoke : public editor_session_t {
 };
 
 TEST_F(recovery_smoke, edits_of_an_editor_killed_with_sigkill_come_back) {
-  const unsigned long w = start();
-  ASSERT_NE(w, 0u) << errors();
-  edit(w);
-  ASSERT_NE(find_window(session.xdotool, edited_title, 10s), 0u) << "no edit";
-  const std::optional<navero_edit::recovered_t> copy = wait_for_copy();
-  ASSERT_TRUE(copy) << "no recovery copy of the edit";
+  std::optional<navero_edit::recovered_t> copy;
+  ASSERT_NO_FATAL_FAILURE(start_and_edit(copy));
   ::kill(editor.pid, SIGKILL);
   ASSERT_EQ(editor.wait_for(10s), std::optional<int>(128 + SIGKILL));
   EXPECT_EQ(fixture::read_file(sram), original);
@@ -89,12 +94,8 @@ TEST_F(recovery_smoke, edits_of_an_editor_killed_with_sigkill_come_back) {
 }
 
 TEST_F(recovery_smoke, edits_of_an_editor_whose_display_went_away_come_back) {
-  const unsigned long w = start();
-  ASSERT_NE(w, 0u) << errors();
-  edit(w);
-  ASSERT_NE(find_window(session.xdotool, edited_title, 10s), 0u) << "no edit";
-  const std::optional<navero_edit::recovered_t> copy = wait_for_copy();
-  ASSERT_TRUE(copy) << "no recovery copy of the edit";
+  std::optional<navero_edit::recovered_t> copy;
+  ASSERT_NO_FATAL_FAILURE(start_and_edit(copy));
   ::kill(session.xvfb.pid, SIGKILL);
   EXPECT_TRUE(session.xvfb.wait_for(10s));
   EXPECT_TRUE(editor.wait_for(20s)) << "the editor kept running without its display";
