@@ -55,8 +55,9 @@ class EditorSmoke : public ::testing::Test {
     std::string text = qo::file_load(f, err_path) ? std::string(f.storage.begin(), f.storage.begin() + f.size) : "";
     std::optional<int> ended = editor.wait_for(std::chrono::milliseconds(1));
     text += ended ? " (it ended with status " + std::to_string(*ended) + ")" : " (it is still running)";
-    if (!ended && ::access("/usr/bin/gdb", X_OK) == 0)
-      text += fixture::run_program({"/usr/bin/gdb", "-p", std::to_string(editor.pid), "-batch", "-ex", "bt"}).out;
+    const std::string gdb = find_program("gdb");
+    if (!ended && !gdb.empty())
+      text += fixture::run_program({gdb, "-p", std::to_string(editor.pid), "-batch", "-ex", "bt"}).out;
     auto all = fixture::run_program({xdotool, "search", "--name", "."});
     return text + "; windows on " + display + ": " + all.out + " " + all.err + " status " + std::to_string(all.status);
   }
