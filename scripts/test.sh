@@ -3,10 +3,9 @@
 # FUZZ_SECONDS sets the time per fuzzer (default 15).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The smoke tests fail, rather than skip, when a program they need is missing.
-export NAVERO_REQUIRE_TOOLS=1
 scripts/deps.sh test
-# Every outside program the tests check against is installed now: a missing one fails its test.
+# Every outside program the tests check against is installed now: a missing one fails its test
+# (the smoke tests' window tools included) instead of skipping it.
 export NAVERO_REQUIRE_TOOLS=1
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-15}
