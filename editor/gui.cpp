@@ -67,9 +67,14 @@ void gui_t::construct(const initial_files_t& files) {
     // Asked at the first frame, over the window.
     recovery_offer_pending = true;
   }
+  // Without a display the program ends: the edits the interval held back go to the copy first.
+  platform::on_display_lost([this] {
+    if (data.sram) recovery.flush(data.sram_file_data.bytes(), unsaved());
+  });
 }
 
 gui_t::~gui_t() {
+  platform::on_display_lost(nullptr);
   // Pages hold pointers into the element tree: they go first, then the tree, then the window.
   pages.clear();
   root.reset();

@@ -111,6 +111,11 @@ std::int64_t recovery_t::tick(std::span<const std::uint8_t> image, bool unsaved,
   return write(image) ? -1 : last_write_ + interval_ms;
 }
 
+void recovery_t::flush(std::span<const std::uint8_t> image, bool unsaved) {
+  if (file_.empty() || !unsaved || (exists_ && same(image, written_))) return;
+  write(image);
+}
+
 bool recovery_t::write(std::span<const std::uint8_t> image) {
   const std::string folder = file_.substr(0, file_.rfind('/') + 1);
   qo::make_folders(folder);

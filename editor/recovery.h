@@ -31,6 +31,9 @@ class recovery_t {
   // Run every frame: while the image differs from its file, the copy follows it (at most once
   // per interval); once it does not, the copy goes. Returns when a deferred copy is due, or -1.
   std::int64_t tick(std::span<const std::uint8_t> image, bool unsaved, std::int64_t now_ms);
+  // Writes the copy now, whatever the interval, when the image differs from its file and from
+  // the copy (the program is about to end).
+  void flush(std::span<const std::uint8_t> image, bool unsaved);
   // The save was written or its edits discarded: the copy goes, whoever wrote it.
   void remove();
 

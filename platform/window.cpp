@@ -520,6 +520,22 @@ int default_scale(int client_width, int client_height) {
   return std::clamp(desktop ? std::min(desktop, fit) : fit, 1, 16);
 }
 
+namespace {
+std::function<void()>& display_lost_hook() {
+  static std::function<void()> hook;
+  return hook;
+}
+}  // namespace
+
+void on_display_lost(std::function<void()> hook) { display_lost_hook() = std::move(hook); }
+
+void display_lost() {
+  // Once only: the hook may itself run into the lost connection.
+  std::function<void()> hook = std::move(display_lost_hook());
+  display_lost_hook() = nullptr;
+  if (hook) hook();
+}
+
 void wake_at(std::int64_t ms) {
   layer_state_t& s = state();
   if (s.wake < 0 || ms < s.wake) s.wake = ms;

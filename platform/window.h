@@ -188,6 +188,11 @@ void wait_frame(int period_ms = 16);
 // Asks for a frame by the given time of the layer's clock (animations, blinking carets).
 void wake_at(std::int64_t ms);
 
+// Runs when the connection to the display is lost, just before the program ends (it cannot
+// go on without one): the last chance to put unsaved work somewhere. Empty: none.
+void on_display_lost(std::function<void()> hook);
+void display_lost();
+
 // Windows alive in creation order (for the backends and the tests).
 const std::vector<window_t*>& windows();
 

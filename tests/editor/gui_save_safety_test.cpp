@@ -216,6 +216,13 @@ TEST_F(save_safety_test, the_recovery_copy_follows_unsaved_edits_and_goes_with_t
   ed->frame();
   EXPECT_EQ(copy()->image, memory());
 
+  // A lost display ends the program: an edit the interval holds back goes to the copy first.
+  edit(7);
+  ed->frame();
+  ASSERT_NE(copy()->image, memory());
+  qo::platform::display_lost();
+  EXPECT_EQ(copy()->image, memory());
+
   struct case_t {
     const char* what;
     std::function<void(save_safety_test&)> act;

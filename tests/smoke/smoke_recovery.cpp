@@ -96,13 +96,24 @@ TEST_F(recovery_smoke, edits_of_an_editor_killed_with_sigkill_come_back) {
 TEST_F(recovery_smoke, edits_of_an_editor_whose_display_went_away_come_back) {
   std::optional<navero_edit::recovered_t> copy;
   ASSERT_NO_FATAL_FAILURE(start_and_edit(copy));
+  // A second edit right after the copy: the interval holds it back, the lost display writes it.
+  const unsigned long w = find_window(session.xdotool, edited_title, 5s);
+  ASSERT_NE(w, 0u);
+  edit(w);
+  std::this_thread::sleep_for(300ms);  // the release of the drag reaches the editor
   ::kill(session.xvfb.pid, SIGKILL);
   EXPECT_TRUE(session.xvfb.wait_for(10s));
   EXPECT_TRUE(editor.wait_for(20s)) << "the editor kept running without its display";
+  const std::string s = fixture::read_file(navero_edit::recovery_file_for(sram));
+  auto last = navero_edit::decode_recovery(std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()));
+  ASSERT_TRUE(last) << "no recovery copy after the display went away";
+  EXPECT_NE(std::string(last->image.begin() + gold, last->image.begin() + gold + 2),
+            std::string(copy->image.begin() + gold, copy->image.begin() + gold + 2))
+      << "the second edit is not in the copy";
   session.wm.stop();
   const std::string why = session.start();
   ASSERT_TRUE(why.empty()) << why;
-  restart_and_restore(*copy);
+  restart_and_restore(*last);
 }
 
 }  // namespace
