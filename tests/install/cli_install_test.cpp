@@ -146,6 +146,9 @@ TEST(bash_completion, completes_commands_subcommands_and_options) {
   const std::string sram = complete({"sram", ""});
   EXPECT_NE(sram.find("check\n"), std::string::npos) << sram;
   EXPECT_NE(sram.find("fix\n"), std::string::npos) << sram;
+  EXPECT_NE(sram.find("dump\n"), std::string::npos) << sram;
+  EXPECT_EQ(complete({"patch", ""}), "apply\ncreate\n");
+  EXPECT_EQ(complete({"export", "bitmaps", "rom", "dir", "--format", ""}), "bmp\npng\n");
   EXPECT_EQ(complete({"report", "rom", "1", "--s"}), "--slot\n--sram\n");
   EXPECT_EQ(complete({"report", "rom", "1", "--slot", ""}), "0\n1\n2\n");
 }
