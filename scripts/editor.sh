@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build
-cmake --preset release -DNAVERO_BENCH=OFF >/dev/null
+# Only the build packages are installed here: no tests or benchmarks in this configuration.
+cmake --preset release -DNAVERO_BENCH=OFF -DNAVERO_TESTS=OFF >/dev/null
 cmake --build --preset release --target navero-editor navero
 exec build/bin/navero-editor "$@"

@@ -11,12 +11,12 @@ jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-15}
 
 echo "== release build and tests"
-cmake --preset release -DNAVERO_WERROR=ON -DNAVERO_BENCH=ON >/dev/null
+cmake --preset release -DNAVERO_WERROR=ON -DNAVERO_BENCH=ON -DNAVERO_TESTS=ON >/dev/null
 cmake --build --preset release -j"$jobs"
 ctest --preset release -j"$jobs"
 
 echo "== sanitizer build and tests"
-cmake --preset asan -DNAVERO_WERROR=ON >/dev/null
+cmake --preset asan -DNAVERO_WERROR=ON -DNAVERO_TESTS=ON >/dev/null
 cmake --build --preset asan -j"$jobs"
 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan -j"$jobs"
 
