@@ -576,7 +576,11 @@ class sdl_backend_t final : public backend_t {
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
         (b == button_left ? st.left : b == button_middle ? st.middle : st.right) = down;
         set_modifiers(Uint16(SDL_GetModState()));
-        bool twice = down && clicks_.press(b, {e.button.x + window_x(*w), e.button.y + window_y(*w)}, e.button.timestamp);
+        bool twice = false;
+        if (down) {
+          point_t<int> origin = window_origin(*w);
+          twice = clicks_.press(b, {e.button.x + origin.x, e.button.y + origin.y}, e.button.timestamp);
+        }
         int event = event_left_down + 3 * b + (down ? (twice ? 2 : 0) : 1);
         update_grab();
         dispatch_mouse(*w, event, floor_div(e.button.x, s), floor_div(e.button.y, s));
@@ -649,15 +653,11 @@ class sdl_backend_t final : public backend_t {
     close_answered_ = true;
   }
 
-  static int window_x(window_t& w) {
-    int x = 0;
-    if (w.native) SDL_GetWindowPosition(w.native->window, &x, nullptr);
-    return x;
-  }
-  static int window_y(window_t& w) {
-    int y = 0;
-    if (w.native) SDL_GetWindowPosition(w.native->window, nullptr, &y);
-    return y;
+  // The screen position of a window's client origin, in physical pixels.
+  static point_t<int> window_origin(window_t& w) {
+    point_t<int> at{};
+    if (w.native) SDL_GetWindowPosition(w.native->window, &at.x, &at.y);
+    return at;
   }
 
   bool video_ = false, init_failed_ = false;
