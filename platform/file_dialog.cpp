@@ -110,11 +110,10 @@ std::vector<std::string> dialog_argv(const std::string& tool, bool save, const s
   return argv;
 }
 
-program_output_t run_dialog_program(const std::vector<std::string>& args, const std::function<void()>& idle) {
+program_output_t run_dialog_program(std::vector<std::string> args, const std::function<void()>& idle) {
   program_output_t result;
-  std::vector<std::string> copy = args;
   std::vector<char*> argv;
-  for (auto& a : copy) argv.push_back(a.data());
+  for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
   int out[2];

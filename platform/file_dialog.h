@@ -31,7 +31,7 @@ struct program_output_t {
   std::string out;
 };
 // Runs a dialog program from its argument vector (no shell); idle runs while it is open.
-program_output_t run_dialog_program(const std::vector<std::string>& args, const std::function<void()>& idle = {});
+program_output_t run_dialog_program(std::vector<std::string> args, const std::function<void()>& idle = {});
 
 // Runs the tool; idle runs while it is open (to keep our windows painted).
 dialog_result_t run_dialog_tool(const std::string& tool, bool save, const std::string& title,
