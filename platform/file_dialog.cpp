@@ -70,12 +70,16 @@ std::string find_dialog_tool() {
   return {};
 }
 
+bool is_kdialog(const std::string& tool) {
+  const std::size_t slash = tool.rfind('/');
+  return tool.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, "kdialog") == 0;
+}
+
 std::vector<std::string> dialog_argv(const std::string& tool, bool save, const std::string& title,
                                      const std::string& filter, const std::string& name, unsigned long parent) {
-  std::string base = tool.substr(tool.rfind('/') == std::string::npos ? 0 : tool.rfind('/') + 1);
   auto pairs = parse_filter(filter);
   std::vector<std::string> argv{tool};
-  if (base == "kdialog") {
+  if (is_kdialog(tool)) {
     argv.push_back("--title");
     argv.push_back(title);
     if (parent) {

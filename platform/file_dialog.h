@@ -16,6 +16,9 @@ std::vector<std::pair<std::string, std::string>> parse_filter(const std::string&
 // zenity first elsewhere; empty when neither is installed.
 std::string find_dialog_tool();
 
+// Whether the tool (a path or a file name) is kdialog; anything else is driven as zenity.
+bool is_kdialog(const std::string& tool);
+
 // The argument vector for the tool ("zenity" or "kdialog" by file name); parent: the X11
 // window the dialog is modal to and stays above (0: none).
 std::vector<std::string> dialog_argv(const std::string& tool, bool save, const std::string& title,
