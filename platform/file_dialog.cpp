@@ -70,12 +70,16 @@ std::string find_dialog_tool() {
   return {};
 }
 
+bool is_kdialog(const std::string& tool) {
+  const std::size_t slash = tool.rfind('/');
+  return tool.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, "kdialog") == 0;
+}
+
 std::vector<std::string> dialog_argv(const std::string& tool, bool save, const std::string& title,
                                      const std::string& filter, const std::string& name, unsigned long parent) {
-  std::string base = tool.substr(tool.rfind('/') == std::string::npos ? 0 : tool.rfind('/') + 1);
   auto pairs = parse_filter(filter);
   std::vector<std::string> argv{tool};
-  if (base == "kdialog") {
+  if (is_kdialog(tool)) {
     argv.push_back("--title");
     argv.push_back(title);
     if (parent) {
@@ -110,11 +114,10 @@ std::vector<std::string> dialog_argv(const std::string& tool, bool save, const s
   return argv;
 }
 
-program_output_t run_dialog_program(const std::vector<std::string>& args, const std::function<void()>& idle) {
+program_output_t run_dialog_program(std::vector<std::string> args, const std::function<void()>& idle) {
   program_output_t result;
-  std::vector<std::string> copy = args;
   std::vector<char*> argv;
-  for (auto& a : copy) argv.push_back(a.data());
+  for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
   int out[2];

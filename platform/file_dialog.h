@@ -16,6 +16,9 @@ std::vector<std::pair<std::string, std::string>> parse_filter(const std::string&
 // zenity first elsewhere; empty when neither is installed.
 std::string find_dialog_tool();
 
+// Whether the tool (a path or a file name) is kdialog; anything else is driven as zenity.
+bool is_kdialog(const std::string& tool);
+
 // The argument vector for the tool ("zenity" or "kdialog" by file name); parent: the X11
 // window the dialog is modal to and stays above (0: none).
 std::vector<std::string> dialog_argv(const std::string& tool, bool save, const std::string& title,
@@ -31,7 +34,7 @@ struct program_output_t {
   std::string out;
 };
 // Runs a dialog program from its argument vector (no shell); idle runs while it is open.
-program_output_t run_dialog_program(const std::vector<std::string>& args, const std::function<void()>& idle = {});
+program_output_t run_dialog_program(std::vector<std::string> args, const std::function<void()>& idle = {});
 
 // Runs the tool; idle runs while it is open (to keep our windows painted).
 dialog_result_t run_dialog_tool(const std::string& tool, bool save, const std::string& title,

@@ -6,15 +6,6 @@
 
 namespace qo::platform {
 
-namespace {
-
-bool is_kdialog(const std::string& tool) {
-  const std::size_t slash = tool.rfind('/');
-  return tool.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, "kdialog") == 0;
-}
-
-}  // namespace
-
 std::vector<std::string> question_argv(const std::string& tool, const std::string& title, const std::string& text,
                                        const std::vector<std::string>& answers, unsigned long parent) {
   std::vector<std::string> argv;

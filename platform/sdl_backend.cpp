@@ -293,38 +293,17 @@ class sdl_backend_t final : public backend_t {
     return {x / scale(), y / scale()};
   }
 
-  // The screen holding the main window, or before it shows the screen holding the mouse
-  // (where the user is looking when a program starts).
   rect_t<int> physical_screen() override {
     if (!init()) return {};
-    int index = -1;
-    for (window_t* w : windows())
-      if (w->native && w->visible && (w->kind == kind_main || w->kind == kind_resizable))
-        index = SDL_GetWindowDisplayIndex(w->native->window);
-    if (index < 0) {
-      SDL_Point mouse{0, 0};
-      SDL_GetGlobalMouseState(&mouse.x, &mouse.y);
-      for (int i = 0; i < SDL_GetNumVideoDisplays() && index < 0; ++i) {
-        SDL_Rect b;
-        if (SDL_GetDisplayBounds(i, &b) == 0 && SDL_PointInRect(&mouse, &b)) index = i;
-      }
-    }
     SDL_Rect b;
-    if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &b) != 0) return {};
+    if (SDL_GetDisplayBounds(screen_index(), &b) != 0) return {};
     return {b.x, b.y, b.x + b.w, b.y + b.h};
   }
 
   int display_scale() override {
     if (!init()) return 0;
     float dpi = 0;
-    rect_t<int> screen = physical_screen();
-    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
-      SDL_Rect b;
-      if (SDL_GetDisplayBounds(i, &b) == 0 && b.x == screen.left && b.y == screen.top) {
-        if (SDL_GetDisplayDPI(i, nullptr, &dpi, nullptr) != 0) dpi = 0;
-        break;
-      }
-    }
+    if (SDL_GetDisplayDPI(screen_index(), nullptr, &dpi, nullptr) != 0) dpi = 0;
     // Below 1.5 times the reference density of 96 the desktop asks for no scaling.
     return dpi >= 144 ? int(dpi / 96 + 0.5f) : 0;
   }
@@ -438,6 +417,24 @@ class sdl_backend_t final : public backend_t {
     SDL_StartTextInput();
     clicks_ = click_tracker_t(desktop_double_click_ms());
     return true;
+  }
+
+  // The display holding the main window, or before it shows the display holding the mouse
+  // (where the user is looking when a program starts); 0 when neither is found.
+  int screen_index() {
+    int index = -1;
+    for (window_t* w : windows())
+      if (w->native && w->visible && (w->kind == kind_main || w->kind == kind_resizable))
+        index = SDL_GetWindowDisplayIndex(w->native->window);
+    if (index < 0) {
+      SDL_Point mouse{0, 0};
+      SDL_GetGlobalMouseState(&mouse.x, &mouse.y);
+      for (int i = 0; i < SDL_GetNumVideoDisplays() && index < 0; ++i) {
+        SDL_Rect b;
+        if (SDL_GetDisplayBounds(i, &b) == 0 && SDL_PointInRect(&mouse, &b)) index = i;
+      }
+    }
+    return index < 0 ? 0 : index;
   }
 
   void release(backend_window_t* n) {
@@ -579,7 +576,11 @@ class sdl_backend_t final : public backend_t {
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
         (b == button_left ? st.left : b == button_middle ? st.middle : st.right) = down;
         set_modifiers(Uint16(SDL_GetModState()));
-        bool twice = down && clicks_.press(b, {e.button.x + window_x(*w), e.button.y + window_y(*w)}, e.button.timestamp);
+        bool twice = false;
+        if (down) {
+          point_t<int> origin = window_origin(*w);
+          twice = clicks_.press(b, {e.button.x + origin.x, e.button.y + origin.y}, e.button.timestamp);
+        }
         int event = event_left_down + 3 * b + (down ? (twice ? 2 : 0) : 1);
         update_grab();
         dispatch_mouse(*w, event, floor_div(e.button.x, s), floor_div(e.button.y, s));
@@ -652,15 +653,11 @@ class sdl_backend_t final : public backend_t {
     close_answered_ = true;
   }
 
-  static int window_x(window_t& w) {
-    int x = 0;
-    if (w.native) SDL_GetWindowPosition(w.native->window, &x, nullptr);
-    return x;
-  }
-  static int window_y(window_t& w) {
-    int y = 0;
-    if (w.native) SDL_GetWindowPosition(w.native->window, nullptr, &y);
-    return y;
+  // The screen position of a window's client origin, in physical pixels.
+  static point_t<int> window_origin(window_t& w) {
+    point_t<int> at{};
+    if (w.native) SDL_GetWindowPosition(w.native->window, &at.x, &at.y);
+    return at;
   }
 
   bool video_ = false, init_failed_ = false;
