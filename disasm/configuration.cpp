@@ -60,17 +60,6 @@ const db_t& configuration_root(const db_t& db) {
   return db;
 }
 
-namespace {
-
-// One file under two names (links, "./", another mount path): the same device and inode.
-bool same_file(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
-
-}  // namespace
-
 const db_t& reload_configuration(db_t& db, const std::string& db_location) {
   db.clear_children();
   db_load_report_t report;
