@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "disasm/listing_output.h"
 #include "disasm/text_format.h"
 #include "disasm/vm_opcodes.h"
 #include "foundation/filedata.h"
@@ -60,17 +61,6 @@ const db_t& configuration_root(const db_t& db) {
   return db;
 }
 
-namespace {
-
-// One file under two names (links, "./", another mount path): the same device and inode.
-bool same_file(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
-
-}  // namespace
-
 const db_t& reload_configuration(db_t& db, const std::string& db_location) {
   db.clear_children();
   db_load_report_t report;
@@ -110,9 +100,7 @@ const db_t& load_configuration(disasm_t& d, db_t& db, const std::string& db_loca
   if (same_file(copy, db_location)) {
     log("%s is the database this run reads: its copy is not written\n", copy.c_str());
   } else {
-    std::string text = root.to_text();
-    write_result_t written = safe_write(copy, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-    if (!written) d.failed_writes.push_back(written.message);
+    write_text_file(copy, root.to_text(), &d.failed_writes);
   }
   print("populating maps\n");
   populate_maps(d, root);
@@ -163,9 +151,7 @@ void write_handler_db(std::span<const std::uint8_t> rom, const std::array<vm_op_
     append_format(key, "%06x", handler);
     node.add(key, text);
   }
-  std::string text = node.to_text();
-  write_result_t written = safe_write(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-  if (!written && failed) failed->push_back(written.message);
+  write_text_file(path, node.to_text(), failed);
 }
 
 }  // namespace

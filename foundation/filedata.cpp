@@ -118,6 +118,12 @@ std::string real_path(const std::string& path) {
   return out;
 }
 
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 std::string safe_file_name(std::string_view name) {
   std::string out;
   out.reserve(name.size() + 1);

@@ -64,6 +64,9 @@ std::uint64_t file_size(const std::string& path);
 // The file's one name, however the path was spelt (links, "." and ".." resolved); the path
 // as given when it cannot be resolved (gone).
 std::string real_path(const std::string& path);
+// Whether two paths name one file on disk (links, "./", another mount path): the same device
+// and inode. False when either cannot be looked at.
+bool same_file(const std::string& a, const std::string& b);
 
 // Replaces "/", "\\", ":" and control characters by "_" and guards leading dots,
 // so text from a ROM, a save or a database can name a file inside its folder.

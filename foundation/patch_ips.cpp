@@ -1,6 +1,7 @@
 // IPS patches: "PATCH", records of 24-bit offset and 16-bit size (size 0: a run of one byte), "EOF",
 // and an optional 24-bit size to cut the result to. Also the choice of format when applying.
 #include <algorithm>
+#include <bit>
 #include <string_view>
 
 #include "foundation/patch.h"
@@ -85,12 +86,7 @@ class ips_writer_t {
 
 }  // namespace
 
-bool has_copier_header(std::size_t size) {
-  if (size <= 512) return false;
-  std::size_t power = 1;
-  while (power <= size / 2) power *= 2;
-  return size - power == 512;
-}
+bool has_copier_header(std::size_t size) { return size - std::bit_floor(size) == 512; }
 
 patch_result_t create_ips(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target) {
   if (target.size() > ips_limit || source.size() > ips_limit) {

@@ -1,8 +1,8 @@
 // Loading the ROM file: copier header, image buffer, validation, one-time builds.
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/patch.h"
 #include "foundation/system.h"
 #include "game/bitmap_catalogue_hook.h"
 #include "game/data.h"
@@ -13,9 +13,6 @@ namespace navero_edit {
 namespace {
 
 constexpr std::size_t copier_header_bytes = 512;
-
-// A copier header is there exactly when the size is a power of two plus 512.
-bool has_copier_header(std::size_t size) { return size - std::bit_floor(size) == copier_header_bytes; }
 
 bool valid_image(image_t image) {
   unsigned code = image_u8(image, 0x7FD7);
@@ -45,7 +42,7 @@ bool data_t::load_rom_data(qo::filedata_t&& file, const std::string& folder, con
   rom_valid = false;
   rom_file_data = std::move(file);
   std::size_t size = rom_file_data.size;
-  bool header = has_copier_header(size);
+  bool header = qo::has_copier_header(size);
   std::size_t buffer_size = (size | 0xFFFFF) + 1;
   auto* image = static_cast<std::uint8_t*>(std::aligned_alloc(0x100000, buffer_size));
   if (!image) std::abort();

@@ -59,6 +59,12 @@ std::set<std::string>& saved_paths() {
 }  // namespace
 
 const field_table_t& slot_fields() { return slot_table; }
+
+std::string field_text(const std::uint8_t* p, std::uint32_t width) {
+  std::uint32_t n = 0;
+  while (n < width && p[n]) ++n;
+  return std::string(reinterpret_cast<const char*>(p), n);
+}
 const field_table_t& party_fields() { return party_table; }
 
 std::uint16_t slot_sum(const std::uint8_t* slot) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace navero_edit {
 
@@ -33,5 +34,8 @@ struct field_table_t {
 const field_table_t& slot_fields();
 const field_table_t& party_fields();
 constexpr std::uint32_t compared_slot_bytes = 3864;
+
+// A text field: the bytes before its zero byte, at most width of them.
+std::string field_text(const std::uint8_t* p, std::uint32_t width);
 
 }  // namespace navero_edit

@@ -8,18 +8,11 @@
 #include "foundation/system.h"
 #include "game/data.h"
 #include "game/game_tables.h"
+#include "game/sram.h"
 
 namespace navero_edit {
 
 namespace {
-
-// A text field compares as the text before its zero byte, which may lie past the
-// field but never past the compared block.
-std::string field_text(const std::uint8_t* p, std::uint32_t width) {
-  std::uint32_t n = 0;
-  while (n < width && p[n]) ++n;
-  return std::string(reinterpret_cast<const char*>(p), n);
-}
 
 struct unknown_field_t {
   const char* label;
@@ -134,6 +127,7 @@ bool diff_changed_fields(const std::uint8_t* a, const std::uint8_t* b, std::uint
     const std::uint8_t* fb = b + f.offset;
     const std::uint32_t bytes = f.size * f.count;
     if (is_text(f)) {
+      // The text before its zero byte, which may lie past the field but never past the block.
       std::uint32_t room = f.offset < length ? length - f.offset : 0;
       std::string ta = field_text(fa, room), tb = field_text(fb, room);
       if (ta == tb) continue;
@@ -165,6 +159,7 @@ bool diff_fields(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t len
     const std::uint8_t* fb = b + f.offset;
     bool same;
     if (is_text(f)) {
+      // The text before its zero byte, which may lie past the field but never past the block.
       std::uint32_t room = f.offset < length ? length - f.offset : 0;
       std::string ta = field_text(fa, room), tb = field_text(fb, room);
       same = ta == tb;

@@ -158,7 +158,7 @@ class walker_t {
     auto element = [&](std::uint32_t i) { return f.count > 1 ? path + "/" + std::to_string(i) : path; };
     if (f.inner) return table(*f.inner, at, path);
     if (!std::strcmp(f.type, "char")) {
-      fields.push_back({path, at, {dump_value_t::kind_t::text, 0, text_at(at, f.size), {}}, {}, {}});
+      fields.push_back({path, at, {dump_value_t::kind_t::text, 0, field_text(slot_ + at, f.size), {}}, {}, {}});
       return;
     }
     for (std::uint32_t i = 0; i < f.count; ++i) {
@@ -184,18 +184,11 @@ class walker_t {
         dump_field_t& d = number(p, e, f.size, 0, -1);
         if (!std::strcmp(f.name, "member_id"))
           name(d, "/party/member_names/" + std::to_string(i),
-               d.value.number == 0 ? text_at(hero_name_offset, 11) : character(d.value.number));  // 0: the hero
+               d.value.number == 0 ? field_text(slot_ + hero_name_offset, 11) : character(d.value.number));  // 0: the hero
       } else {
         bytes(p, e, f.size);
       }
     }
-  }
-
-  // A text field up to its zero byte, never past the field.
-  std::string text_at(std::uint32_t at, std::uint32_t width) const {
-    std::uint32_t n = 0;
-    while (n < width && slot_[at + n]) ++n;
-    return std::string(reinterpret_cast<const char*>(slot_ + at), n);
   }
 };
 

@@ -1,5 +1,4 @@
 // navero gfx decompress|compress: the game's graphics streams from and to plain bytes.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -95,12 +94,7 @@ int compress(const args_t& args) {
 }
 
 // Whether two paths name one file (the same text, or the same file on disk).
-bool same_file(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  struct stat sa {}, sb {};
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
+bool same_file(const std::string& a, const std::string& b) { return a == b || qo::same_file(a, b); }
 
 // The written file loaded again as a ROM: the entry shows the picture, every other entry is as before.
 bool reloads_as_expected(const std::string& path, const navero_edit::bitmaps_t& before,

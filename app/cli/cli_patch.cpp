@@ -1,6 +1,4 @@
 // navero patch create|apply: BPS and IPS patches between ROM files.
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cstdio>
 
@@ -11,12 +9,8 @@
 namespace navero_cli {
 namespace {
 
-bool same_file(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  struct stat sa {}, sb {};
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
+// Whether two paths name one file (the same text, or the same file on disk).
+bool same_file(const std::string& a, const std::string& b) { return a == b || qo::same_file(a, b); }
 
 bool ends_with(std::string text, const char* suffix) {
   for (auto& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
