@@ -5,6 +5,7 @@
 
 #include "editor/characters_page.h"
 #include "editor/province_map.h"
+#include "editor/slot_name.h"
 #include "foundation/system.h"
 #include "game/game_tables.h"
 #include "game/game_text.h"
@@ -16,7 +17,6 @@ namespace {
 
 namespace gui = qo::gui;
 
-constexpr std::size_t save_name_offset = 169, save_name_bytes = 11;
 constexpr std::size_t location_entries = 2872;
 constexpr gui::colour_t white{1, 1, 1, 1};
 
@@ -107,8 +107,7 @@ void characters::refresh() {
 
   // Name.
   if (selected == 0) {
-    const char* name = reinterpret_cast<const char*>(slot + save_name_offset);
-    show(form.name, std::string(name, std::find(name, name + save_name_bytes, '\0')));
+    show(form.name, slot_name(slot));
   } else {
     show(form.name, image.empty() ? "no ROM data" : read_character(image, c).name);
   }
