@@ -53,21 +53,6 @@ std::string item_text(image_t image, int item) {
   return item_name(image, item);
 }
 
-void show(gui::text_t* t, const std::string& text) {
-  if (!t || t->full_text == text) return;
-  t->set_text(text);
-  t->invalidate();
-}
-
-void show(gui::text_t* t, const std::string& text, const gui::colour_t& colour) {
-  if (!t) return;
-  if (!(t->text_colour == colour)) {
-    t->text_colour = colour;
-    t->invalidate();
-  }
-  show(t, text);
-}
-
 // The box of a number field shows a text of the page's own; its region keeps the value.
 void show_number(numeric_t& n, int value, const std::string& text) {
   if (n.region) n.region->set_value(float(value));
