@@ -231,8 +231,9 @@ void gui_t::on_tab(gui::element_t* source, int) {
 // --- status ----------------------------------------------------------------------------------
 
 void gui_t::update_status() {
-  data.changed = false;
+  // Before the layout there is nothing to show: the first frame after it shows the data.
   if (!built) return;
+  data.changed = false;
   if (data.rom_loaded()) {
     rom_status->set_text("ROM data OK");
     rom_status->text_colour = green;

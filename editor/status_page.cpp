@@ -92,7 +92,6 @@ void status::build(gui::element_container_t* c) {
     add_number(f, form, c, x, 92 + 14 * (k / 2), {printf_int("#%i", k), 0, 2, 0, true, flag_id});
   }
   flags[18].label->set_text("Game mode");
-  on_data_loaded();
 }
 
 void status::on_data_loaded() {
