@@ -157,7 +157,6 @@ void bitmaps::build(gui::element_container_t* c) {
   set_number(tile_field, 0);
   shown_planes_ = 4;
   show_slider_texts();
-  on_data_loaded();
 }
 
 void bitmaps::on_data_loaded() {

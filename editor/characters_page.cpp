@@ -165,7 +165,6 @@ void characters::build(gui::element_container_t* c) {
       form.magic_toggle[row][col] = toggle;
     }
   }
-  on_data_loaded();
 }
 
 void characters::on_data_loaded() {

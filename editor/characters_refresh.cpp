@@ -5,6 +5,7 @@
 
 #include "editor/characters_page.h"
 #include "editor/province_map.h"
+#include "editor/slot_name.h"
 #include "foundation/system.h"
 #include "game/game_tables.h"
 #include "game/game_text.h"
@@ -16,7 +17,6 @@ namespace {
 
 namespace gui = qo::gui;
 
-constexpr std::size_t save_name_offset = 169, save_name_bytes = 11;
 constexpr std::size_t location_entries = 2872;
 constexpr gui::colour_t white{1, 1, 1, 1};
 
@@ -51,21 +51,6 @@ std::string item_text(image_t image, int item) {
   // Past the table there is no name to read.
   if (image.empty() || item >= tables::items.count) return "item #" + std::to_string(item);
   return item_name(image, item);
-}
-
-void show(gui::text_t* t, const std::string& text) {
-  if (!t || t->full_text == text) return;
-  t->set_text(text);
-  t->invalidate();
-}
-
-void show(gui::text_t* t, const std::string& text, const gui::colour_t& colour) {
-  if (!t) return;
-  if (!(t->text_colour == colour)) {
-    t->text_colour = colour;
-    t->invalidate();
-  }
-  show(t, text);
 }
 
 // The box of a number field shows a text of the page's own; its region keeps the value.
@@ -107,8 +92,7 @@ void characters::refresh() {
 
   // Name.
   if (selected == 0) {
-    const char* name = reinterpret_cast<const char*>(slot + save_name_offset);
-    show(form.name, std::string(name, std::find(name, name + save_name_bytes, '\0')));
+    show(form.name, slot_name(slot));
   } else {
     show(form.name, image.empty() ? "no ROM data" : read_character(image, c).name);
   }

@@ -205,4 +205,19 @@ void set_number(numeric_pair_t& n, float first, float second) {
   n.box2->set_text(format_number(n.format2, n.region2->value));
 }
 
+void show(gui::text_t* t, const std::string& text) {
+  if (!t || t->full_text == text) return;
+  t->set_text(text);
+  t->invalidate();
+}
+
+void show(gui::text_t* t, const std::string& text, const gui::colour_t& colour) {
+  if (!t) return;
+  if (!(t->text_colour == colour)) {
+    t->text_colour = colour;
+    t->invalidate();
+  }
+  show(t, text);
+}
+
 }  // namespace navero_edit

@@ -108,6 +108,9 @@ void add_value_triple(qo::gui::text_t* (&out)[3], const form_layout& f, containe
 // Shows a value from the program: no notification.
 void set_number(numeric_t& n, float value);
 void set_number(numeric_pair_t& n, float first, float second);
+// Shows a text (and colour) from the program; redraws only what changed.
+void show(qo::gui::text_t* t, const std::string& text);
+void show(qo::gui::text_t* t, const std::string& text, const qo::gui::colour_t& colour);
 
 // The value in a number format (null: "%i").
 std::string format_number(const char* format, float value);

@@ -3,10 +3,9 @@
 // Sections: construction; frame loop; layout; tabs; status.
 #include "editor/gui.h"
 
-#include <cstring>
-
 #include "editor/console_window.h"
 #include "editor/pages.h"
+#include "editor/slot_name.h"
 #include "foundation/filedata.h"
 #include "foundation/font.h"
 #include "foundation/system.h"
@@ -232,8 +231,9 @@ void gui_t::on_tab(gui::element_t* source, int) {
 // --- status ----------------------------------------------------------------------------------
 
 void gui_t::update_status() {
-  data.changed = false;
+  // Before the layout there is nothing to show: the first frame after it shows the data.
   if (!built) return;
+  data.changed = false;
   if (data.rom_loaded()) {
     rom_status->set_text("ROM data OK");
     rom_status->text_colour = green;
@@ -271,10 +271,7 @@ void gui_t::update_status() {
   } else {
     sram_status->set_text("SRAM data OK");
     sram_status->text_colour = green;
-    for (int i = 0; i < 2; ++i) {
-      const char* name = reinterpret_cast<const char*>(data.sram + std::size_t(i) * slot_bytes + 0xA9);
-      slot_buttons[i]->label->set_text(std::string(name, strnlen(name, 11)));
-    }
+    for (int i = 0; i < 2; ++i) slot_buttons[i]->label->set_text(slot_name(data.sram + std::size_t(i) * slot_bytes));
   }
   sram_status->invalidate();
   for (int i = 0; i < 3; ++i) {

@@ -19,7 +19,8 @@ class gui_page_t {
   virtual ~gui_page_t() = default;
   // After each load, slot change or quick load: rebuild what depends on the loaded data.
   virtual void on_data_loaded() = 0;
-  // Once, right after construction: create the page's elements inside the container.
+  // Once, right after construction: create the page's elements inside the container. The
+  // data is shown at the first frame (on_data_loaded, then refresh).
   virtual void build(qo::gui::element_container_t* container) = 0;
   // Copy the selected save slot into the controls.
   virtual void refresh() = 0;

@@ -159,9 +159,6 @@ void province::build(gui::element_container_t* c) {
   number(form.soldiers, 316, "Soldiers", 32767, 4000, 16);
   number(form.training, 330, "Training", 255, 255, 17);
   number(form.arms, 344, "Arms", 255, 255, 18);
-
-  on_data_loaded();
-  refresh();
 }
 
 void province::on_data_loaded() {

@@ -11,13 +11,6 @@ namespace {
 
 namespace gui = qo::gui;
 
-
-void show(gui::text_t* t, const std::string& text) {
-  if (!t || t->full_text == text) return;
-  t->set_text(text);
-  t->invalidate();
-}
-
 // An entry of a covl7 table; its number when the table has no such entry.
 std::string table_entry(image_t image, const relative_table_t* t, int i) {
   if (!t || i < 0 || i >= t->count) return std::to_string(i);

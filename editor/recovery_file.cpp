@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "foundation/byte_reader.h"
 #include "foundation/system.h"
 #include "game/data.h"
 
@@ -18,10 +19,6 @@ constexpr std::size_t max_image_bytes = 0x20000;  // the largest save file the e
 
 void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
-}
-
-std::uint32_t get32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
 }  // namespace
@@ -42,14 +39,15 @@ std::vector<std::uint8_t> encode_recovery(const std::string& real_path, std::spa
 
 std::optional<recovered_t> decode_recovery(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < header_bytes || std::memcmp(bytes.data(), magic, sizeof magic) != 0) return std::nullopt;
-  const std::uint32_t path_size = get32(bytes.data() + 16), image_size = get32(bytes.data() + 20);
+  qo::byte_reader_t header(bytes, sizeof magic);
+  const std::uint32_t path_size = *header.u32(), image_size = *header.u32(), stored_crc = *header.u32();
   if (path_size == 0 || path_size > max_path_bytes) return std::nullopt;
   if (image_size < sram_min_bytes || image_size > max_image_bytes) return std::nullopt;
   if (bytes.size() - header_bytes != std::size_t(path_size) + image_size) return std::nullopt;
   const std::uint8_t* path = bytes.data() + header_bytes;
   std::uint32_t crc = qo::crc32_update(0, path, path_size);
   crc = qo::crc32_update(crc, path + path_size, image_size);
-  if (crc != get32(bytes.data() + 24)) return std::nullopt;
+  if (crc != stored_crc) return std::nullopt;
   recovered_t r;
   r.original.assign(reinterpret_cast<const char*>(path), path_size);
   r.image.assign(path + path_size, path + path_size + image_size);

@@ -2,8 +2,8 @@
 #include "editor/status_page.h"
 
 #include <cstdio>
-#include <cstring>
 
+#include "editor/slot_name.h"
 #include "game/data.h"
 #include "game/game_tables.h"
 #include "game/game_text.h"
@@ -15,7 +15,7 @@ namespace gui = qo::gui;
 namespace {
 
 constexpr std::size_t date_at = 0x002, gold_at = 0x01B, party_size_at = 0x01D, member_id_at = 0x01E,
-                      inventory_at = 0x027, name_at = 0x0A9, name_bytes = 11, flags_at = 0xF04;
+                      inventory_at = 0x027, flags_at = 0xF04;
 constexpr int gold_id = 0, flag_id = 17, slider_id = 0;
 
 std::string printf_int(const char* format, int v) {
@@ -92,7 +92,6 @@ void status::build(gui::element_container_t* c) {
     add_number(f, form, c, x, 92 + 14 * (k / 2), {printf_int("#%i", k), 0, 2, 0, true, flag_id});
   }
   flags[18].label->set_text("Game mode");
-  on_data_loaded();
 }
 
 void status::on_data_loaded() {
@@ -143,8 +142,7 @@ void status::refresh() {
       if (id == 255) continue;
       if (!text.empty()) text += ", ";
       if (id == 0) {
-        const char* name = reinterpret_cast<const char*>(s + name_at);
-        text.append(name, strnlen(name, name_bytes));
+        text += slot_name(s);
       } else if (data->rom_loaded()) {
         text += read_character(data->image(), id).name;
       }

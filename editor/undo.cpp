@@ -16,6 +16,14 @@ history_t::bytes_t sram_bytes(const data_t& data) {
   return data.sram ? history_t::bytes_t(data.sram, data.sram + sram_size(data)) : history_t::bytes_t();
 }
 
+// The editable state equals state; compared in place, without a snapshot's copy.
+bool holds(const data_t& data, const history_t::bytes_t& state) {
+  const std::size_t n = sram_size(data);
+  if (state.size() != n + data.init_save.size()) return false;
+  if (n && std::memcmp(data.sram, state.data(), n) != 0) return false;
+  return std::equal(data.init_save.begin(), data.init_save.end(), state.begin() + std::ptrdiff_t(n));
+}
+
 }  // namespace
 
 history_t::bytes_t history_t::snapshot(const data_t& data) {
@@ -49,8 +57,9 @@ void history_t::saved(const data_t& data) {
 }
 
 bool history_t::track(const data_t& data) {
+  // Runs every frame: most frames change nothing.
+  if (holds(data, committed)) return false;
   bytes_t now = snapshot(data);
-  if (now == committed) return false;
   if (now.size() != committed.size()) {
     // The image itself was replaced: nothing to step back to.
     restart(data);
