@@ -66,7 +66,7 @@ void recovery_t::detach() {
   wrote_once_ = false;
 }
 
-std::optional<std::vector<std::uint8_t>> recovery_t::left_over(std::span<const std::uint8_t> file_bytes) {
+std::optional<recovery_t::left_over_t> recovery_t::left_over(std::span<const std::uint8_t> file_bytes) {
   std::error_code ec;
   if (file_.empty() || !std::filesystem::exists(file_, ec)) return std::nullopt;
   qo::filedata_t raw;
@@ -89,7 +89,13 @@ std::optional<std::vector<std::uint8_t>> recovery_t::left_over(std::span<const s
     remove();
     return std::nullopt;
   }
-  return std::move(r->image);
+  left_over_t found{std::move(r->image), false};
+  const auto copy_time = std::filesystem::last_write_time(file_, ec);
+  if (!ec) {
+    const auto file_time = std::filesystem::last_write_time(real_path_, ec);
+    found.file_newer = !ec && file_time > copy_time;
+  }
+  return found;
 }
 
 void recovery_t::adopt(std::span<const std::uint8_t> image) {

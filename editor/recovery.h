@@ -23,9 +23,14 @@ class recovery_t {
   // A save file was loaded from save_path; later copies belong to it.
   void attach(const std::string& save_path);
   void detach();
+  struct left_over_t {
+    std::vector<std::uint8_t> image;
+    // The file was written after the copy: restoring goes back behind that change.
+    bool file_newer = false;
+  };
   // A copy an earlier session left for the attached file, unless it holds the file's own bytes.
   // A damaged copy or one of another file is left alone, with a message.
-  std::optional<std::vector<std::uint8_t>> left_over(std::span<const std::uint8_t> file_bytes);
+  std::optional<left_over_t> left_over(std::span<const std::uint8_t> file_bytes);
   // The left-over copy was restored: it is this session's copy now.
   void adopt(std::span<const std::uint8_t> image);
   // Run every frame: while the image differs from its file, the copy follows it (at most once

@@ -35,13 +35,16 @@ void gui_t::save_loaded(const std::string& path) {
 
 void gui_t::offer_recovery(const std::string& folder, const std::string& file) {
   if (!data.sram) return;
-  std::optional<std::vector<std::uint8_t>> image = recovery.left_over(data.sram_file_data.bytes());
-  if (!image) return;
+  std::optional<recovery_t::left_over_t> found = recovery.left_over(data.sram_file_data.bytes());
+  if (!found) return;
+  const std::vector<std::uint8_t>* image = &found->image;
+  std::string question = file + " has unsaved edits from an earlier session. ";
+  // Another program (an emulator) may have saved newer progress since: a restore would undo it.
+  if (found->file_newer) question += file + " changed after these edits were made; restoring replaces the newer file. ";
   // A box closed without an answer (or one that cannot be shown) takes the last button: it
   // keeps the copy, so nothing recovered is lost by a stray Escape.
-  const int answer = qo::platform::ask_question(
-      "Navero Editor", file + " has unsaved edits from an earlier session. Restore them?",
-      {"Restore", "Discard", "Keep for later"});
+  const int answer =
+      qo::platform::ask_question("Navero Editor", question + "Restore them?", {"Restore", "Discard", "Keep for later"});
   if (answer == 1) recovery.remove();
   if (answer != 0) return;
   if (image->size() == data.sram_file_data.size) {

@@ -100,6 +100,32 @@ TEST_F(comforts_test, undo_and_redo_step_through_committed_edits_across_slots) {
   EXPECT_EQ(ed->data().sram[4096 + 0xF04 + 1], 0);
 }
 
+TEST(edit_history, keeps_as_many_steps_as_its_limit) {
+  for (std::size_t limit : {1u, 3u, 7u}) {
+    SCOPED_TRACE("limit " + std::to_string(limit));
+    navero_edit::data_t data;
+    qo::filedata_t bytes;
+    bytes.allocate(std::uint32_t(navero_edit::sram_min_bytes));
+    ASSERT_TRUE(data.take_sram_data(std::move(bytes), "game.srm"));
+    navero_edit::history_t history;
+    history.limit = limit;
+    history.loaded(data);
+    // One edit more than the limit keeps: the oldest step goes.
+    for (std::size_t k = 1; k <= limit + 1; ++k) {
+      data.sram[0x10] = std::uint8_t(k);
+      EXPECT_TRUE(history.track(data));
+    }
+    for (std::size_t k = 0; k < limit; ++k) EXPECT_TRUE(history.undo(data)) << "undo " << k + 1;
+    EXPECT_EQ(data.sram[0x10], 1);  // the state after the first edit: the load is out of reach
+    EXPECT_FALSE(history.undo(data));
+    EXPECT_EQ(data.sram[0x10], 1);
+    // Redo walks the whole way back.
+    for (std::size_t k = 0; k < limit; ++k) EXPECT_TRUE(history.redo(data));
+    EXPECT_FALSE(history.redo(data));
+    EXPECT_EQ(data.sram[0x10], limit + 1);
+  }
+}
+
 TEST_F(comforts_test, loading_a_save_clears_the_history) {
   drag_flag(0, flag(0) == 2 ? 5 : -1);
   EXPECT_TRUE(ed->gui->history.can_undo());

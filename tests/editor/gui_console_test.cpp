@@ -230,4 +230,29 @@ TEST_F(editor_console, keeps_the_last_lines_up_to_its_limit) {
   EXPECT_EQ(console().lines.line(console().lines.end() - 11), "open end");
 }
 
+TEST(console_lines, a_small_limit_keeps_the_newest_lines_whole) {
+  struct case_t {
+    std::size_t limit;
+    std::vector<std::string> pieces;  // printed one after the other
+    std::vector<std::string> kept;
+    std::int64_t first;  // the number of the oldest line kept
+  };
+  const case_t cases[] = {
+      {1, {"a\nb\nc\n"}, {"c"}, 2},
+      {1, {"a\n", "b", "c"}, {"bc"}, 1},  // the open line counts once it holds text
+      {2, {"one\ntw", "o\nthr", "ee\nfour"}, {"three", "four"}, 2},
+      {3, {"x\n", "y\n"}, {"x", "y"}, 0},  // under the limit nothing goes
+      {3, {"1\n2\n3\n4\n5\n6\n"}, {"4", "5", "6"}, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("limit " + std::to_string(c.limit) + ", first piece " + c.pieces.front());
+    qo::gui::console_lines_t lines(c.limit);
+    for (const auto& p : c.pieces) lines.append(p);
+    ASSERT_EQ(lines.count(), c.kept.size());
+    EXPECT_EQ(lines.first(), c.first);
+    for (std::size_t k = 0; k < c.kept.size(); ++k) EXPECT_EQ(lines.line(c.first + std::int64_t(k)), c.kept[k]);
+    EXPECT_EQ(lines.line(c.first - 1), "");  // a dropped line reads as empty
+  }
+}
+
 }  // namespace

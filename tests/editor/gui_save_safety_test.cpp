@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 
@@ -292,6 +293,92 @@ TEST_F(save_safety_test, the_next_start_offers_the_copy) {
     }
 }
 
+TEST_F(save_safety_test, no_copy_is_written_while_the_save_in_memory_equals_its_file) {
+  struct case_t {
+    const char* what;
+    std::function<void(save_safety_test&)> act;
+  };
+  const std::vector<case_t> cases = {
+      {"never edited", [](save_safety_test&) {}},
+      {"edited, then saved", [](save_safety_test& t) {
+         t.edit();
+         t.ed->ctrl('s');
+       }},
+      {"edited twice within the interval, then saved", [](save_safety_test& t) {
+         t.edit(4);
+         t.ed->frame();
+         t.edit(5);
+         t.ed->ctrl('s');
+       }},
+      {"edited, then undone", [](save_safety_test& t) {
+         t.edit();
+         t.ed->frame();
+         t.ed->ctrl('z');
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    files.write("game.srm", original);
+    open({}, true, true);
+    c.act(*this);
+    ASSERT_FALSE(ed->gui->unsaved());
+    // The display goes: the program ends with nothing unsaved, so nothing is kept.
+    qo::platform::display_lost();
+    EXPECT_FALSE(copy_exists());
+    ed->hl->advance(ed->gui->recovery.interval_ms);
+    ed->frame(2);
+    EXPECT_FALSE(copy_exists());
+    // The next start has nothing to offer.
+    open();
+    EXPECT_TRUE(ed->hl->boxes.empty());
+  }
+}
+
+TEST_F(save_safety_test, a_copy_older_than_the_file_says_so_before_a_restore) {
+  const std::string plain = "game.srm has unsaved edits from an earlier session. Restore them?";
+  const std::string newer =
+      "game.srm has unsaved edits from an earlier session. game.srm changed after these edits were made; restoring "
+      "replaces the newer file. Restore them?";
+  struct case_t {
+    const char* what;
+    std::function<void(save_safety_test&)> after_crash;
+    std::string question;
+  };
+  const auto set_time = [](const std::string& path, std::time_t when) {
+    struct timespec t[2] = {{0, UTIME_OMIT}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), t, 0), 0) << path;
+  };
+  const std::vector<case_t> cases = {
+      {"the file as it was", [](save_safety_test&) {}, plain},
+      {"another program saved since",
+       [&](save_safety_test& t) {
+         t.rewrite_elsewhere();
+         set_time(t.files.sram, ::time(nullptr) + 60);
+       },
+       newer},
+      {"the copy is the newer one",
+       [&](save_safety_test& t) {
+         set_time(t.files.sram, ::time(nullptr) - 120);
+         set_time(t.copy_path(), ::time(nullptr) - 60);
+       },
+       plain},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    files.write("game.srm", original);
+    open({}, true, true);
+    edit();
+    ed->frame();
+    ASSERT_TRUE(copy_exists());
+    ed.reset();  // a crash
+    c.after_crash(*this);
+    open({keep_copy});
+    ASSERT_EQ(ed->hl->boxes.size(), 1u);
+    EXPECT_EQ(ed->hl->boxes[0].text, c.question);
+    EXPECT_TRUE(copy_exists());
+  }
+}
+
 TEST_F(save_safety_test, a_restore_brings_back_the_image_when_the_file_changed_size_since) {
   open({}, true, true);
   const std::uint8_t edited = edit();
@@ -412,6 +499,43 @@ TEST(recovery_files, state_folder_and_names) {
   EXPECT_EQ(navero_edit::recovery_file_for(files.folder + "link.srm"), name);
   EXPECT_EQ(navero_edit::recovery_file_for(files.folder + "b/../game.srm"), name);
   EXPECT_NE(navero_edit::recovery_file_for(second), name);
+}
+
+// Whether s is well-formed UTF-8 (no cut sequence, no stray continuation byte).
+bool valid_utf8(const std::string& s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (std::size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+TEST(recovery_files, long_names_are_cut_between_characters) {
+  fixture_files_t files("recovery-utf8");
+  struct case_t {
+    const char* what;
+    std::string letter;  // repeated past the kept length
+  };
+  const case_t letters[] = {{"two-byte letters", "\xC3\xA9"}, {"three-byte letters", "\xE6\x97\xA5"},
+                            {"four-byte letters", "\xF0\x9F\x8E\xAE"}};
+  for (const auto& c : letters)
+    for (std::size_t lead = 0; lead < 4; ++lead) {
+      std::string name(lead, 'a');
+      while (name.size() < 100) name += c.letter;
+      name += ".srm";
+      SCOPED_TRACE(std::string(c.what) + " after " + std::to_string(lead) + " ASCII letters");
+      const std::string copy = navero_edit::recovery_file_for(files.folder + name);
+      const std::string base = copy.substr(copy.find_last_of('/') + 1);
+      const std::string kept = base.substr(0, base.rfind('-'));
+      EXPECT_TRUE(valid_utf8(base)) << base;
+      EXPECT_EQ(name.rfind(kept, 0), 0u) << kept;  // a prefix of the name
+      EXPECT_GT(kept.size() + c.letter.size(), 64u) << kept;  // no more cut than needed
+      EXPECT_LE(kept.size(), 64u);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // navero patch create|apply from the outside: both formats, a patch for another ROM, usage errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "foundation/filedata.h"
+#include "foundation/system.h"
 #include "tests/support/fixture.h"
 #include "tests/support/run_program.h"
 
@@ -58,6 +61,34 @@ TEST(CliPatch, RefusalsWriteNothing) {
     EXPECT_FALSE(qo::file_exists(dir + "out.txt"));
   }
   EXPECT_TRUE(fixture::read_bytes(dir + "a.sfc") == original);
+}
+
+TEST(CliPatch, APatchWhoseActionsWereChangedIsRefusedByItsTargetCrc) {
+  std::string dir = fixture::temp_folder("cli-patch-target");
+  auto original = fixture::build_rom(3);
+  auto modified = original;
+  const std::uint8_t marker[] = {0xDE, 0xAD, 0xBE, 0xEF, 0x5A, 0xA5};
+  std::copy(std::begin(marker), std::end(marker), modified.begin() + 0x4000);
+  ASSERT_NE(std::vector<std::uint8_t>(original.begin() + 0x4000, original.begin() + 0x4006),
+            std::vector<std::uint8_t>(std::begin(marker), std::end(marker)));
+  ASSERT_TRUE(fixture::write_file(dir + "a.sfc", original));
+  ASSERT_TRUE(fixture::write_file(dir + "b.sfc", modified));
+  ASSERT_EQ(fixture::run_navero({"patch", "create", dir + "a.sfc", dir + "b.sfc", dir + "p.bps"}).status, 0);
+  // The new bytes are carried in the patch as they are: one changed there, and the patch's own
+  // checksum made right again, gives a patch that applies cleanly to a wrong result.
+  auto patch = fixture::read_bytes(dir + "p.bps");
+  auto at = std::search(patch.begin(), patch.end(), std::begin(marker), std::end(marker));
+  ASSERT_NE(at, patch.end());
+  at[2] ^= 0x01;
+  const std::size_t body = patch.size() - 4;
+  const std::uint32_t crc = qo::crc32_update(0, patch.data(), body);
+  for (int i = 0; i < 4; ++i) patch[body + std::size_t(i)] = std::uint8_t(crc >> (8 * i));
+  ASSERT_TRUE(fixture::write_file(dir + "bad.bps", patch));
+
+  auto r = fixture::run_navero({"patch", "apply", dir + "a.sfc", dir + "bad.bps", dir + "out.sfc"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("the patched ROM has CRC32"), std::string::npos) << r.err;
+  EXPECT_FALSE(qo::file_exists(dir + "out.sfc"));
 }
 
 }  // namespace

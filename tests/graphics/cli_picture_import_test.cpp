@@ -1,12 +1,15 @@
 // navero export bitmaps --format png and navero gfx import from the outside: files, statuses, messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/filedata.h"
 #include "foundation/system.h"
 #include "graphics/catalogue.h"
+#include "graphics/catalogue_listing.h"
 #include "graphics/png_file.h"
+#include "graphics/tiles.h"
 #include "tests/support/fixture.h"
 #include "tests/support/rom_file.h"
 #include "tests/support/run_program.h"
@@ -73,6 +76,43 @@ TEST(CliImport, RefusalsWriteNothing) {
     EXPECT_FALSE(qo::file_exists(out));
     EXPECT_EQ(fixture::read_bytes(rom.path), rom.image);
   }
+}
+
+TEST(CliImport, APictureThatChangesACellTheFillListPlacesIsRefused) {
+  fixture::rom_file_t rom("cli-import-fill", 43);
+  auto exported = fixture::run_navero({"export", "bitmaps", rom.path, rom.folder + "out", "--format", "png"});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  const std::string png = rom.folder + "out/bitmaps/ending.mage.png";
+  qo::bitmap_t picture;
+  std::string why;
+  ASSERT_TRUE(qo::gfx::decode_png(fixture::read_bytes(png), picture, why)) << why;
+  // Its fill list puts runs of cells filled with index 8 between the data cells: one of them.
+  const auto* row = std::find_if(std::begin(qo::gfx::listing::compressed_pictures),
+                                 std::end(qo::gfx::listing::compressed_pictures),
+                                 [](const auto& r) { return std::string(r.name) == "ending.mage"; });
+  std::size_t records = 0, inserted = 0;
+  for (; row->fill[records].gap >= 0; ++records) inserted += std::size_t(row->fill[records].count);
+  const std::size_t columns = std::size_t(picture.width / 8);
+  qo::gfx::fill_layout_t layout;
+  ASSERT_TRUE(qo::gfx::fill_list_layout(columns * std::size_t(picture.height / 8) - inserted,
+                                        {row->fill, records}, int(columns), layout));
+  std::size_t cell = 0;
+  while (cell < layout.cells.size() &&
+         (layout.cells[cell].kind != qo::gfx::fill_cell_t::kind_t::solid || layout.cells[cell].value != 8))
+    ++cell;
+  ASSERT_LT(cell, layout.cells.size());
+  const int x = int(cell % columns) * 8, y = int(cell / columns) * 8;
+  ASSERT_EQ(picture.row(y + 5)[x + 2], 8);
+  picture.row(y + 5)[x + 2] = 2;
+  ASSERT_TRUE(qo::gfx::write_png(picture, png));
+  const std::string message = "the cell at (" + std::to_string(x) + ", " + std::to_string(y) +
+                              ") is filled with index 8 by the entry's fill list and must keep it";
+  const std::string out = rom.folder + "new.sfc";
+  auto r = fixture::run_navero({"gfx", "import", rom.path, "ending.mage", png, out});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+  EXPECT_FALSE(qo::file_exists(out));
+  EXPECT_EQ(fixture::read_bytes(rom.path), rom.image);
 }
 
 TEST(CliImport, ExportFormatOption) {
