@@ -11,6 +11,7 @@
 #include "editor/bitmap_menu.h"
 #include "editor/picture_file.h"
 #include "editor/tiled_box.h"
+#include "editor/user_report.h"
 #include "foundation/filedata.h"
 #include "foundation/system.h"
 #include "graphics/catalogue.h"
@@ -410,7 +411,7 @@ bool bitmaps::on_key(int key, bool ctrl, bool shift, bool alt) {
 
 bool bitmaps::save_picture_dialog() {
   if (!current) {
-    qo::print("can't save picture: no picture shown\n\n");
+    report_failure("can't save picture: no picture shown\n\n");
     return false;
   }
   gui::window_t* root = root_of(container);
@@ -424,7 +425,7 @@ bool bitmaps::save_picture_dialog() {
   if (!top->file_dialog(true, "Save picture", "Pictures\t*.png;*.bmp\tPNG\t*.png\tBMP\t*.bmp\t", name)) return false;
   const qo::write_result_t result = save_picture(*current, name);
   if (!result) {
-    qo::print("can't save picture %s: %s\n\n", name.c_str(), result.message.c_str());
+    report_failure("can't save picture " + name + ": " + result.message + "\n\n");
     return false;
   }
   qo::print("saved picture %s\n\n", name.c_str());
@@ -443,7 +444,7 @@ bool bitmaps::import_picture_dialog() {
   rom_imports_t* imports = callback ? callback->rom_imports() : nullptr;
   const std::int32_t entry = shown_entry();
   if (!imports || entry < 0 || !data || !data->rom_loaded()) {
-    qo::print("can't import picture: no catalogue entry shown\n\n");
+    report_failure("can't import picture: no catalogue entry shown\n\n");
     return false;
   }
   gui::window_t* r = root_of(container);

@@ -156,7 +156,7 @@ bool gui_t::confirm_discard() {
   if (!unsaved()) return true;
   const std::string file = data.sram_file.empty() ? std::string("the save") : data.sram_file;
   return ask_before_dropping("Save changes to " + file + "?", [this] { return quick_save(); },
-                             [this] { recovery.remove(); });
+                             [this] { recovery.discard(data.sram_file_data.bytes()); });
 }
 
 bool gui_t::confirm_rom_discard() {
@@ -203,24 +203,26 @@ void gui_t::update_title() {
 void gui_t::open_dropped(const std::string& path) {
   std::string folder, file;
   if (!qo::file_exists(path) || !split_chosen_path(path, folder, file)) {
-    std::fprintf(stderr, "navero-editor: cannot read the dropped file %s\n", path.c_str());
+    report_failure("can't open the dropped file " + path + ": it cannot be read\n");
     return;
   }
   const std::uint64_t size = qo::file_size(path);
   if (rom_sized(size)) {
     if (!confirm_rom_discard()) return;
-    load_rom(folder, file);
+    if (!report(load_rom(folder, file))) {
+      show_rom_status();
+      return;
+    }
     update_status();
   } else if (save_sized(size)) {
     if (!confirm_discard()) return;
-    if (load_save(folder, file)) {
-      data.sram_path = folder;
-      data.sram_file = file;
-    }
+    if (!report(load_save(folder, file))) return;
+    data.sram_path = folder;
+    data.sram_file = file;
     update_status();
   } else {
-    std::fprintf(stderr, "navero-editor: %s is neither a ROM nor a save file (%llu bytes); nothing was loaded\n",
-                 path.c_str(), static_cast<unsigned long long>(size));
+    report_failure("can't open the dropped file " + path + ": it is neither a ROM nor a save file (" +
+                   std::to_string(size) + " bytes); nothing was loaded\n");
   }
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <span>
 
+#include "editor/user_report.h"
 #include "foundation/filedata.h"
 #include "platform/keys.h"
 
@@ -137,9 +138,10 @@ bool console_window_t::save() {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   qo::write_result_t r = qo::safe_write(name, std::span<const std::uint8_t>(bytes, text.size()));
   if (!r) {
-    qo::print("can't save the console to %s: %s\n", name.c_str(), r.message.c_str());
+    report_failure("can't save the console to " + name + ": " + r.message + "\n");
     return false;
   }
+  report_written("saved the console to " + name + "\n");
   return true;
 }
 

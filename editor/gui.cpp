@@ -42,8 +42,7 @@ gui_t::gui_t(const initial_files_t& files) : console(std::make_unique<console_wi
 }
 
 void gui_t::construct(const initial_files_t& files) {
-  if (!files.rom_file.empty() && !data.rom_loaded())
-    rom_bad = qo::file_size(files.rom_path + files.rom_file) >= 1;
+  rom_bad = !files.rom_file.empty() && !data.rom_loaded();
   tab_notifier.bind(this, &gui_t::on_tab);
   command_notifier.bind(this, &gui_t::on_command);
   const int width = page_width + 2 * margin_x;
@@ -230,20 +229,25 @@ void gui_t::on_tab(gui::element_t* source, int) {
 
 // --- status ----------------------------------------------------------------------------------
 
-void gui_t::update_status() {
-  // Before the layout there is nothing to show: the first frame after it shows the data.
+void gui_t::show_rom_status() {
   if (!built) return;
-  data.changed = false;
   if (data.rom_loaded()) {
     rom_status->set_text("ROM data OK");
     rom_status->text_colour = green;
   } else {
     rom_status->text_colour = red;
-    rom_status->set_text((data.rom && data.rom_size >= 1) || rom_bad ? "bad(?) ROM data" : "no ROM data");
+    rom_status->set_text(rom_bad ? "bad(?) ROM data" : "no ROM data");
     title->align = 2;
     title->invalidate();
   }
   rom_status->invalidate();
+}
+
+void gui_t::update_status() {
+  // Before the layout there is nothing to show: the first frame after it shows the data.
+  if (!built) return;
+  data.changed = false;
+  show_rom_status();
   if (data.rom_loaded() != rom_shown) {
     if (data.rom_loaded()) {
       gui::image_t* logo = nullptr;

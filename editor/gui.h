@@ -10,6 +10,7 @@
 #include "editor/recovery.h"
 #include "editor/rom_imports.h"
 #include "editor/undo.h"
+#include "editor/user_report.h"
 #include "game/data.h"
 #include "gui/button.h"
 #include "gui/text.h"
@@ -112,7 +113,7 @@ class gui_t : public qo::gui::window_t::gui_interface_t {
   // Beyond the described members.
   history_t history;
   rom_imports_t imports;
-  // The last ROM load read a file that did not validate (the data owner keeps nothing of it).
+  // The last ROM load failed (a failed load keeps the ROM loaded before, if any).
   bool rom_bad = false;
   std::string shown_title;
   bool built = false;
@@ -140,13 +141,16 @@ class gui_t : public qo::gui::window_t::gui_interface_t {
   bool quick_save();
   // The "Save SRAM" dialog and the save; true when written.
   bool save_through_dialog();
-  // Loads a save file and starts its history; true when loaded.
-  bool load_save(const std::string& folder, const std::string& file);
-  void load_rom(const std::string& folder, const std::string& file);
+  // Loads a save file and starts its history; a failure changes nothing.
+  outcome_t load_save(const std::string& folder, const std::string& file);
+  // Loads a ROM; a failure changes nothing but the status text.
+  outcome_t load_rom(const std::string& folder, const std::string& file);
+  // The ROM status text alone (after a failed load, which changes nothing else).
+  void show_rom_status();
   void track_edits();
   void update_title();
-  // Saves after the changed-on-disk check; true when written.
-  bool write_save(const std::string& folder, const std::string& file);
+  // Saves after the changed-on-disk check.
+  outcome_t write_save(const std::string& folder, const std::string& file);
   // A save file was loaded from path (its bytes are in data).
   void save_loaded(const std::string& path);
   // Offers the edits a crashed session left for the loaded save.

@@ -61,6 +61,7 @@ void recovery_t::detach() {
   real_path_.clear();
   file_.clear();
   written_.clear();
+  discarded_.clear();
   exists_ = false;
   failed_ = false;
   wrote_once_ = false;
@@ -109,6 +110,7 @@ std::int64_t recovery_t::tick(std::span<const std::uint8_t> image, bool unsaved,
     if (exists_) remove();
     return -1;
   }
+  if (held_back(image)) return -1;
   if (exists_ && same(image, written_)) return -1;
   if (wrote_once_ && now_ms - last_write_ < interval_ms) return last_write_ + interval_ms;
   wrote_once_ = true;
@@ -118,8 +120,20 @@ std::int64_t recovery_t::tick(std::span<const std::uint8_t> image, bool unsaved,
 }
 
 void recovery_t::flush(std::span<const std::uint8_t> image, bool unsaved) {
-  if (file_.empty() || !unsaved || (exists_ && same(image, written_))) return;
+  if (file_.empty() || !unsaved || held_back(image) || (exists_ && same(image, written_))) return;
   write(image);
+}
+
+bool recovery_t::held_back(std::span<const std::uint8_t> image) {
+  if (discarded_.empty()) return false;
+  if (same(image, discarded_)) return true;
+  discarded_.clear();  // edited since: these are new edits
+  return false;
+}
+
+void recovery_t::discard(std::span<const std::uint8_t> image) {
+  remove();
+  discarded_.assign(image.begin(), image.end());
 }
 
 bool recovery_t::write(std::span<const std::uint8_t> image) {

@@ -39,18 +39,24 @@ class recovery_t {
   // Writes the copy now, whatever the interval, when the image differs from its file and from
   // the copy (the program is about to end).
   void flush(std::span<const std::uint8_t> image, bool unsaved);
-  // The save was written or its edits discarded: the copy goes, whoever wrote it.
+  // The save was written: the copy goes, whoever wrote it.
   void remove();
+  // The user discarded the unsaved edits: the copy goes, and no copy is written again while
+  // the image holds those edits.
+  void discard(std::span<const std::uint8_t> image);
 
   const std::string& file() const { return file_; }
   std::int64_t interval_ms = 3000;
 
  private:
   bool write(std::span<const std::uint8_t> image);
+  // The image holds the edits the user discarded.
+  bool held_back(std::span<const std::uint8_t> image);
 
   std::string real_path_;  // of the save file
   std::string file_;       // the recovery file
   std::vector<std::uint8_t> written_;
+  std::vector<std::uint8_t> discarded_;  // the image whose edits the user discarded
   bool exists_ = false;  // this session's copy is on disk
   bool failed_ = false;  // the last write failed (reported once)
   std::int64_t last_write_ = 0;

@@ -3,6 +3,7 @@
 
 #include <span>
 
+#include "editor/user_report.h"
 #include "foundation/filedata.h"
 #include "foundation/system.h"
 #include "graphics/catalogue.h"
@@ -14,32 +15,32 @@ bool rom_imports_t::import_file(data_t& data, std::int32_t entry, const std::str
   bitmaps_t* catalogue = data.catalogue.get();
   qo::bitmap_t* shown = catalogue && data.rom_loaded() ? catalogue->at(entry) : nullptr;
   if (!shown || !shown->name()) {
-    qo::print("can't import picture: no catalogue entry shown\n\n");
+    report_failure("can't import picture: no catalogue entry shown\n\n");
     return false;
   }
   const std::string name = shown->name();
   // The import finds its entry by name: a name shared with an earlier entry would reach that one.
   for (std::int32_t i = 0; i < entry; ++i)
     if (const qo::bitmap_t* b = catalogue->at(i); b && b->name() && name == b->name()) {
-      qo::print("can't import picture %s: the name %s also names an earlier entry\n\n", path.c_str(), name.c_str());
+      report_failure("can't import picture " + path + ": the name " + name + " also names an earlier entry\n\n");
       return false;
     }
   qo::filedata_t file;
   if (!qo::file_load(file, path)) {
-    qo::print("can't import picture: cannot read %s\n\n", path.c_str());
+    report_failure("can't import picture: cannot read " + path + "\n\n");
     return false;
   }
   qo::bitmap_t picture;
   std::string why;
   if (!qo::gfx::read_picture(file.bytes(), picture, why)) {
-    qo::print("can't import picture %s: %s\n\n", path.c_str(), why.c_str());
+    report_failure("can't import picture " + path + ": " + why + "\n\n");
     return false;
   }
   qo::bitmap_t before = *shown;
   const qo::gfx::import_result_t imported =
       qo::gfx::import_picture(std::span<std::uint8_t>(data.rom, std::size_t(data.rom_size)), name, picture);
   if (!imported) {
-    qo::print("can't import picture %s: %s\n\n", path.c_str(), imported.message.c_str());
+    report_failure("can't import picture " + path + ": " + imported.message + "\n\n");
     return false;
   }
   originals_.try_emplace(entry, std::move(before));

@@ -1,6 +1,7 @@
 // Keeping the user's save safe: the changed-on-disk question before a save and the recovery copy of unsaved edits.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "editor/gui.h"
 #include "foundation/system.h"
@@ -10,17 +11,19 @@
 
 namespace navero_edit {
 
-bool gui_t::write_save(const std::string& folder, const std::string& file) {
-  if (!data.sram) return false;
+outcome_t gui_t::write_save(const std::string& folder, const std::string& file) {
+  if (!data.sram) return outcome_t::failed("can't save SRAM: no SRAM data loaded\n");
   const std::string path = folder + file;
-  if (!disk_guard.may_overwrite(path)) return false;
+  if (!disk_guard.may_overwrite(path)) return outcome_t::cancelled();
   const bool over_loaded = disk_guard.guards(path);
-  if (!data.save_sram(folder, file)) {
-    qo::print("can't save SRAM: %s could not be written\n", path.c_str());
-    return false;
+  // The save rewrites the checksums in memory first; a failed one leaves the image as it was.
+  const std::vector<std::uint8_t> image(data.sram, data.sram + data.sram_file_data.size);
+  if (const qo::write_result_t written = data.write_sram(folder, file); !written) {
+    std::memcpy(data.sram, image.data(), image.size());
+    return outcome_t::failed("can't save SRAM: " + path + " could not be written: " + written.message + "\n");
   }
   if (over_loaded) disk_guard.stamp(path, data.sram_file_data.bytes());
-  return true;
+  return outcome_t::done("saved SRAM to " + path + "\n");
 }
 
 void gui_t::save_loaded(const std::string& path) {

@@ -76,6 +76,8 @@ struct data_t {
   bool save_sram(const std::string& folder, const std::string& file) {
     return save_sram(folder.c_str(), file.c_str());
   }
+  // The same, with the reason a write failed.
+  qo::write_result_t write_sram(const std::string& folder, const std::string& file);
 
   // The 4096 bytes of the selected slot, or null.
   std::uint8_t* current_slot();
@@ -91,6 +93,9 @@ struct data_t {
   void construct(const initial_files_t& files);
   void release_rom();
 };
+
+// Whether a ROM file's bytes (copier header or not) hold an image load_rom_data accepts.
+bool rom_file_valid(std::span<const std::uint8_t> file);
 
 // Loads a whole file; a file that exists but cannot be read whole is reported on the
 // console and gives false (a missing file gives true and no data, as an empty one).

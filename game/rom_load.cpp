@@ -21,7 +21,28 @@ bool valid_image(image_t image) {
   return image_string(image, 0x7FC0).find("NAVERO") != std::string::npos;
 }
 
+// The image a file holds: header cut, in its own buffer of whole MiB, zero past the file's bytes.
+std::uint8_t* image_of(std::span<const std::uint8_t> file) {
+  const std::size_t size = file.size();
+  const bool header = qo::has_copier_header(size);
+  const std::size_t buffer_size = (size | 0xFFFFF) + 1;
+  auto* image = static_cast<std::uint8_t*>(std::aligned_alloc(0x100000, buffer_size));
+  if (!image) std::abort();
+  const std::size_t copied = header ? size - copier_header_bytes : size;
+  if (copied) std::memcpy(image, file.data() + (header ? copier_header_bytes : 0), copied);
+  // Cleared rather than left as it comes, so a short file validates the same every time.
+  std::memset(image + copied, 0, buffer_size - copied);
+  return image;
+}
+
 }  // namespace
+
+bool rom_file_valid(std::span<const std::uint8_t> file) {
+  std::uint8_t* image = image_of(file);
+  const bool valid = valid_image(image_t(image, std::size_t(image_bytes)));
+  std::free(image);
+  return valid;
+}
 
 bool data_t::load_rom(const char* folder, const char* file) {
   if (!folder || !file) return rom != nullptr;
@@ -41,15 +62,7 @@ bool data_t::load_rom(const char* folder, const char* file) {
 bool data_t::load_rom_data(qo::filedata_t&& file, const std::string& folder, const std::string& name) {
   rom_valid = false;
   rom_file_data = std::move(file);
-  std::size_t size = rom_file_data.size;
-  bool header = qo::has_copier_header(size);
-  std::size_t buffer_size = (size | 0xFFFFF) + 1;
-  auto* image = static_cast<std::uint8_t*>(std::aligned_alloc(0x100000, buffer_size));
-  if (!image) std::abort();
-  std::size_t copied = header ? size - copier_header_bytes : size;
-  if (copied) std::memcpy(image, rom_file_data.data() + (header ? copier_header_bytes : 0), copied);
-  // Cleared rather than left as it comes, so a short file validates the same every time.
-  std::memset(image + copied, 0, buffer_size - copied);
+  std::uint8_t* image = image_of(rom_file_data.bytes());
   release_rom();
   rom = image;
 

@@ -113,10 +113,15 @@ bool data_t::take_sram_data(qo::filedata_t&& file, const std::string& path) {
 }
 
 bool data_t::save_sram(const char* folder, const char* file) {
-  if (!sram || !folder || !file) return false;
+  if (!folder || !file) return false;
+  return write_sram(folder, file).ok;
+}
+
+qo::write_result_t data_t::write_sram(const std::string& folder, const std::string& file) {
+  if (!sram) return {false, "no SRAM data loaded"};
   slot_checksum(sram);
   slot_checksum(sram + slot_bytes);
-  std::string path = std::string(folder) + file;
+  std::string path = folder + file;
   qo::write_options_t options;
   options.durable = true;
   std::string key = qo::real_path(path);
@@ -126,7 +131,7 @@ bool data_t::save_sram(const char* folder, const char* file) {
     qo::log("save_sram: %s\n", result.message.c_str());
     if (options.keep_backup) saved_paths().erase(key);
   }
-  return result.ok;
+  return result;
 }
 
 }  // namespace navero_edit

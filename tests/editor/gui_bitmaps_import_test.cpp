@@ -199,7 +199,10 @@ TEST_F(bitmaps_import_test, a_modified_rom_that_cannot_be_written_keeps_the_wind
   editor->close();
   const std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_NE(errors.find("modified_game.sfc"), std::string::npos) << errors;
-  EXPECT_EQ(hl->boxes.size(), 1u);
+  // The question, then the failure's reason.
+  ASSERT_EQ(hl->boxes.size(), 2u);
+  EXPECT_EQ(hl->boxes[1].text.rfind("can't export the modified ROM to " + modified_path() + ": ", 0), 0u)
+      << hl->boxes[1].text;
   EXPECT_TRUE(gui->window->running);
   EXPECT_TRUE(gui->imports.unwritten());
   EXPECT_TRUE(same_pixels(*page->shown(), edited));
@@ -231,16 +234,23 @@ TEST_F(bitmaps_import_test, a_refused_picture_changes_nothing_and_says_why) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    hl->boxes.clear();
     const std::string out = import(c.path);
-    if (*c.message)
+    if (*c.message) {
       EXPECT_EQ(out.rfind(c.message, 0), 0u) << out;
-    else
+      // The same words in a box: the console may be out of sight.
+      ASSERT_EQ(hl->boxes.size(), 1u);
+      EXPECT_EQ(hl->boxes[0].text + "\n\n", out);
+    } else {
       EXPECT_EQ(out, "");
+      EXPECT_TRUE(hl->boxes.empty());
+    }
     EXPECT_EQ(rom_now(), rom_before);
     EXPECT_TRUE(same_pixels(*page->shown(), original));
     EXPECT_FALSE(gui->imports.unwritten());
   }
   EXPECT_NE(import(files.folder + "wide.png").find(std::to_string(original.width + 8)), std::string::npos);
+  hl->boxes.clear();
   editor->close();
   EXPECT_TRUE(hl->boxes.empty());
   EXPECT_FALSE(gui->window->running);

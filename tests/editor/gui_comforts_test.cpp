@@ -220,12 +220,15 @@ TEST(editor_drop, dropped_files_load_by_their_size) {
   const std::string headered = files.write("headered.smc", fixture::with_copier_header(fixture::build_rom()));
   const std::string other = files.write("notes.txt", {'h', 'i'});
   editor_t ed;
-  testing::internal::CaptureStderr();
-  ed.drop(other);
-  ed.drop(files.folder + "missing.srm");
-  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string err = ed.console([&] {
+    ed.drop(other);
+    ed.drop(files.folder + "missing.srm");
+  });
   EXPECT_NE(err.find("notes.txt"), std::string::npos) << err;
   EXPECT_NE(err.find("missing.srm"), std::string::npos) << err;
+  ASSERT_EQ(ed.hl->boxes.size(), 2u);
+  EXPECT_NE(ed.hl->boxes[0].text.find("notes.txt: it is neither a ROM nor a save file"), std::string::npos);
+  ed.hl->boxes.clear();
   EXPECT_FALSE(ed.data().rom_loaded());
   EXPECT_EQ(ed.data().sram, nullptr);
 

@@ -155,8 +155,10 @@ TEST_F(editor_console, scrolls_follows_the_end_selects_copies_saves_and_clears) 
 
   const std::string saved = files.folder + "console.txt";
   ed->hl->dialog_answers.push_back(saved);
+  const std::string before = console().lines.text();
   key('S', true);
-  EXPECT_EQ(fixture::read_file(saved), console().lines.text());
+  EXPECT_EQ(fixture::read_file(saved), before);
+  EXPECT_EQ(console().lines.text(), before + "saved the console to " + saved + "\n");
   // A folder that does not exist: nothing is written and the failure is printed.
   ed->hl->dialog_answers.push_back(files.folder + "missing/console.txt");
   quietly([&] { key('S', true); });

@@ -34,7 +34,7 @@ TEST(editor_window, rom_status_logo_and_title_through_loads) {
       {std::nullopt, "no ROM data", 2, false},  // a cancelled dialog
       {"no-separator.sfc", "no ROM data", 2, false},
       {files.rom, "ROM data OK", 1, true},
-      {bad, "bad(?) ROM data", 2, true},  // the logo keeps the old picture
+      {bad, "ROM data OK", 1, true},  // a refused file keeps the ROM loaded before
   };
   for (const auto& s : steps) {
     ed.hl->dialog_answers.push_back(s.answer);
