@@ -125,7 +125,7 @@ BENCHMARK(BM_tile_slider_to_presented_frame)->Unit(benchmark::kMicrosecond);
 void BM_switch_catalogue_entry(benchmark::State& state) {
   editor_fixture_t e;
   qo::output_capture_t quiet_log(qo::output_capture_t::channel_t::log);
-  const std::int32_t count = e.gui->data.catalogue->count;
+  const std::int32_t count = e.gui->data().catalogue->count;
   std::int32_t n = 0;
   for (auto _ : state) {
     n = (n + 37) % count;

@@ -25,8 +25,8 @@ struct editor_t {
     qo::output_capture_t quiet;
     qo::output_capture_t quiet_log(qo::output_capture_t::channel_t::log);
     gui = std::make_unique<navero_edit::gui_t>();
-    gui->data.load_rom_data(fixture::as_file(fixture::build_rom(1)), "", "fixture.sfc");
-    gui->data.take_sram_data(fixture::as_file(fixture::build_sram(1)), "fixture.srm");
+    gui->data().load_rom_data(fixture::as_file(fixture::build_rom(1)), "", "fixture.sfc");
+    gui->data().take_sram_data(fixture::as_file(fixture::build_sram(1)), "fixture.srm");
     gui->build_ui();
     gui->root->surface()->show();
     gui->window->show();

@@ -154,14 +154,14 @@ bool ask_before_dropping(const std::string& question, F save, D discard) {
 bool gui_t::confirm_discard() {
   track_edits();
   if (!unsaved()) return true;
-  const std::string file = data.sram_file.empty() ? std::string("the save") : data.sram_file;
+  const std::string file = data().sram_file.empty() ? std::string("the save") : data().sram_file;
   return ask_before_dropping("Save changes to " + file + "?", [this] { return quick_save(); },
-                             [this] { recovery.discard(data.sram_file_data.bytes()); });
+                             [this] { session.discard(); });
 }
 
 bool gui_t::confirm_rom_discard() {
-  if (!imports.unwritten() || !data.rom_loaded()) return true;
-  return ask_before_dropping("Save the imported pictures to modified_" + data.rom_file + "?",
+  if (!session.imports_unwritten()) return true;
+  return ask_before_dropping("Save the imported pictures to modified_" + data().rom_file + "?",
                              [this] { return export_command(export_rom, std::string()); }, [] {});
 }
 
@@ -169,27 +169,12 @@ void gui_t::track_edits() {
   // A drag is one edit: wait until every button is up.
   const platform::layer_state_t& s = platform::state();
   if (s.left || s.middle || s.right) return;
-  history.track(data);
+  session.track_edits();
 }
-
-bool gui_t::undo() {
-  if (!history.undo(data)) return false;
-  // The slot labels show the save names, which a step may change too.
-  data.changed = true;
-  return true;
-}
-
-bool gui_t::redo() {
-  if (!history.redo(data)) return false;
-  data.changed = true;
-  return true;
-}
-
-bool gui_t::unsaved() const { return history.unsaved(data); }
 
 std::string gui_t::window_title() const {
-  if (!data.sram) return "Navero Editor";
-  const std::string file = data.sram_file.empty() ? std::string("save") : data.sram_file;
+  if (!data().sram) return "Navero Editor";
+  const std::string file = data().sram_file.empty() ? std::string("save") : data().sram_file;
   return (unsaved() ? "*" : "") + file + " - Navero Editor";
 }
 
@@ -209,17 +194,10 @@ void gui_t::open_dropped(const std::string& path) {
   const std::uint64_t size = qo::file_size(path);
   if (rom_sized(size)) {
     if (!confirm_rom_discard()) return;
-    if (!report(load_rom(folder, file))) {
-      show_rom_status();
-      return;
-    }
-    update_status();
+    load_rom(folder, file);
   } else if (save_sized(size)) {
     if (!confirm_discard()) return;
-    if (!report(load_save(folder, file))) return;
-    data.sram_path = folder;
-    data.sram_file = file;
-    update_status();
+    load_save(folder, file);
   } else {
     report_failure("can't open the dropped file " + path + ": it is neither a ROM nor a save file (" +
                    std::to_string(size) + " bytes); nothing was loaded\n");

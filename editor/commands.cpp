@@ -28,8 +28,6 @@ const char* const menu_description =
 namespace {
 
 constexpr const char* sram_filter = "saveram\t*.ram;*.srm\t";
-// Far above any cartridge with a copier header: a larger file is refused before it is read.
-constexpr std::uint64_t max_rom_file_bytes = 0x800000;
 
 struct print_row_t {
   int id;
@@ -104,7 +102,7 @@ bool gui_t::print_command(int id) {
     if (row.id == id) {
       // The user asked to see it: a console closed before shows again (without the focus).
       console->open(window.get(), false);
-      print_report(data, row.report, row.filter);
+      print_report(data(), row.report, row.filter);
       return true;
     }
   return false;
@@ -113,9 +111,9 @@ bool gui_t::print_command(int id) {
 void gui_t::general_command(int id, const std::string& item_path) {
   switch (id) {
     case 0:
-      if (!data.sram_path.empty() && !data.sram_file.empty()) {
+      if (!data().sram_path.empty() && !data().sram_file.empty()) {
         if (!confirm_discard()) return;
-        if (report(load_save(data.sram_path, data.sram_file))) update_status();
+        load_save(data().sram_path, data().sram_file);
       } else {
         general_command(30, item_path);
       }
@@ -127,17 +125,16 @@ void gui_t::general_command(int id, const std::string& item_path) {
       if (!confirm_rom_discard()) return;
       std::string name, folder, file;
       if (window->file_dialog(false, "Load ROM", "SNES ROM\t*.rom;*.sfc;*.smc\t", name) &&
-          split_chosen_path(name, folder, file) && !report(load_rom(folder, file))) {
-        show_rom_status();
-        return;
-      }
-      update_status();
+          split_chosen_path(name, folder, file))
+        load_rom(folder, file);
+      else
+        update_status();
       return;
     }
     case 10:
     case 11:
     case 12:
-      data.slot = id - 10;
+      data().slot = id - 10;
       update_status();
       return;
     case 30:
@@ -150,7 +147,7 @@ void gui_t::general_command(int id, const std::string& item_path) {
     case 40:
     case 41:
       console->open(window.get(), false);
-      run_sram_test(data, id - 40);
+      run_sram_test(data(), id - 40);
       return;
     case 50:
     case 51:
@@ -166,10 +163,7 @@ void gui_t::general_command(int id, const std::string& item_path) {
 }
 
 bool gui_t::export_command(int mode, const std::string& item_path) {
-  if (!data.rom_loaded()) {
-    report_failure("can't export data: haven't loaded a valid ROM to source data from.\n");
-    return false;
-  }
+  if (!data().rom_loaded()) return report(session.export_data(mode, std::string()));
   std::string folder;
   if (mode != export_rom) {
     const std::vector<std::string> parts = split_path(item_path);
@@ -178,28 +172,7 @@ bool gui_t::export_command(int mode, const std::string& item_path) {
     if (!window->file_dialog(true, "Export " + last, "Exported Data\t*.exporteddata\t", name)) return false;
     if (!split_chosen_path(name, folder, file)) return false;
   }
-  export_summary_t summary = export_data_summary(data, mode, folder);
-  const char* what = mode == export_bitmaps ? "the pictures" : mode == export_rom ? "the modified ROM" : "the disassembly";
-  if (!summary.ran) {
-    report_failure(std::string("can't export ") + what + "\n");
-    return false;
-  }
-  if (!summary.failed.empty()) {
-    // Every file that could not be written is named; the box says how many and the first.
-    for (const auto& f : summary.failed) std::fprintf(stderr, "navero-editor: %s\n", f.c_str());
-    const std::size_t n = summary.failed.size();
-    report_failure(std::string("can't export ") + what + " to " + summary.target + ": " +
-                   (n == 1 ? summary.failed.front()
-                           : std::to_string(n) + " files could not be written, the first: " + summary.failed.front()) +
-                   "\n");
-    return false;
-  }
-  if (mode == export_rom) imports.written();
-  if (mode == export_bitmaps)
-    report_written("exported " + std::to_string(summary.written) + " pictures to " + summary.target + "\n");
-  else
-    report_written(std::string("wrote ") + what + " to " + summary.target + "\n");
-  return true;
+  return report(session.export_data(mode, folder));
 }
 
 void gui_t::load_sram_dialog() {
@@ -207,10 +180,7 @@ void gui_t::load_sram_dialog() {
   if (!window->file_dialog(false, "Load SRAM", sram_filter, name)) return;
   std::string folder, file;
   if (!split_chosen_path(name, folder, file)) return;
-  if (!report(load_save(folder, file))) return;
-  data.sram_path = folder;
-  data.sram_file = file;
-  update_status();
+  load_save(folder, file);
 }
 
 void gui_t::save_sram_dialog() { save_through_dialog(); }
@@ -220,14 +190,7 @@ bool gui_t::save_through_dialog() {
   if (!window->file_dialog(true, "Save SRAM", sram_filter, name)) return false;
   std::string folder, file;
   if (!split_chosen_path(name, folder, file)) return false;
-  const bool over_loaded = (folder == data.sram_path && file == data.sram_file) || disk_guard.guards(folder + file);
-  if (!report(write_save(folder, file))) return false;
-  if (over_loaded) {
-    history.saved(data);
-    recovery.remove();
-  } else
-    history.committed = history_t::snapshot(data);  // the new checksums are no edit
-  return true;
+  return write_save(folder, file);
 }
 
 void gui_t::load_config_dialog() {
@@ -243,52 +206,27 @@ void gui_t::load_config_dialog() {
                    (why.error.empty() ? std::string("it holds no statements") : why.error) + "\n");
     return;
   }
-  data.db_path = folder;
-  data.db_file = file;
+  data().db_path = folder;
+  data().db_file = file;
 }
 
 bool gui_t::quick_save() {
-  if (data.sram_path.empty() || data.sram_file.empty()) return save_through_dialog();
-  if (!report(write_save(data.sram_path, data.sram_file))) return false;
-  history.saved(data);
-  recovery.remove();
+  if (!session.has_save_file()) return save_through_dialog();
+  return write_save(data().sram_path, data().sram_file);
+}
+
+void gui_t::load_rom(const std::string& folder, const std::string& file) {
+  if (report(session.load_rom(folder, file)))
+    update_status();
+  else
+    show_rom_status();
+}
+
+bool gui_t::load_save(const std::string& folder, const std::string& file) {
+  if (!report(session.load_save(folder, file))) return false;
+  offer_recovery();
+  update_status();
   return true;
-}
-
-outcome_t gui_t::load_rom(const std::string& folder, const std::string& file) {
-  const std::string path = folder + file;
-  qo::filedata_t bytes;
-  // Read and checked whole before anything is replaced: a refused file leaves the ROM loaded before.
-  if (const qo::load_result_t loaded = qo::file_load_checked(bytes, path, max_rom_file_bytes); !loaded) {
-    rom_bad = true;
-    return outcome_t::failed("can't load ROM: " + loaded.message + "\n");
-  }
-  if (!rom_file_valid(bytes.bytes())) {
-    rom_bad = true;
-    return outcome_t::failed(path + " is not a compatible ROM!\n");
-  }
-  imports.image_replaced(data);
-  const auto before = data.init_save;
-  rom_bad = !data.load_rom_data(std::move(bytes), folder, file);
-  // A new initial save block is no edit of the user's.
-  if (before != data.init_save) history.restart(data);
-  return outcome_t::done();
-}
-
-outcome_t gui_t::load_save(const std::string& folder, const std::string& file) {
-  const std::string path = folder + file;
-  qo::filedata_t bytes;
-  // Checked before anything is replaced: a refused file leaves the save, its history and its copy.
-  if (const qo::load_result_t loaded = qo::file_load_checked(bytes, path); !loaded)
-    return outcome_t::failed("can't load SRAM: " + loaded.message + "\n");
-  if (bytes.size < sram_min_bytes)
-    return outcome_t::failed(path + " is too short to be a save file (" + std::to_string(bytes.size) + " bytes, " +
-                             std::to_string(sram_min_bytes) + " at least)\n");
-  data.take_sram_data(std::move(bytes), path);
-  history.loaded(data);
-  save_loaded(path);
-  offer_recovery(folder, file);
-  return outcome_t::done();
 }
 
 }  // namespace navero_edit

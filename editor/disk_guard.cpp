@@ -2,7 +2,6 @@
 #include "editor/disk_guard.h"
 
 #include "foundation/filedata.h"
-#include "platform/question_dialog.h"
 
 namespace navero_edit {
 
@@ -23,12 +22,10 @@ bool disk_guard_t::guards(const std::string& path) const {
   return stamp_.taken && (path == path_ || qo::real_path(path) == key_);
 }
 
-bool disk_guard_t::may_overwrite(const std::string& path) const {
-  if (!guards(path) || !qo::file_changed_since(stamp_, key_)) return true;
-  // Named as loaded: a link the save dialog went through is not the file that changed.
-  const std::string name = path_.substr(path_.find_last_of("\\/") + 1);
-  return qo::platform::ask_question("Navero Editor", name + " changed on disk since it was loaded. Overwrite it?",
-                                    {"Overwrite", "Cancel"}) == 0;
+bool disk_guard_t::changed(const std::string& path) const {
+  return guards(path) && qo::file_changed_since(stamp_, key_);
 }
+
+std::string disk_guard_t::name() const { return path_.substr(path_.find_last_of("\\/") + 1); }
 
 }  // namespace navero_edit

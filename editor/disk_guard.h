@@ -15,9 +15,10 @@ class disk_guard_t {
   void forget();
   // Whether path names the stamped file, however either was spelt.
   bool guards(const std::string& path) const;
-  // True when a save over path may go ahead: it is not the stamped file, the file still holds
-  // what was stamped, or the user chose to overwrite it.
-  bool may_overwrite(const std::string& path) const;
+  // True when path names the stamped file and the file no longer holds what was stamped.
+  bool changed(const std::string& path) const;
+  // The stamped file's name as loaded: a link a save dialog went through is not the file that changed.
+  std::string name() const;
 
  private:
   qo::file_stamp_t stamp_;

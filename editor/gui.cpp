@@ -37,12 +37,11 @@ void gui_t::callback_t::request_refresh() { owner->refresh_pages = true; }
 
 gui_t::gui_t() : gui_t(initial_files_t{}) {}
 
-gui_t::gui_t(const initial_files_t& files) : console(std::make_unique<console_window_t>()), data(files) {
-  construct(files);
+gui_t::gui_t(const initial_files_t& files) : console(std::make_unique<console_window_t>()), session(files) {
+  construct();
 }
 
-void gui_t::construct(const initial_files_t& files) {
-  rom_bad = !files.rom_file.empty() && !data.rom_loaded();
+void gui_t::construct() {
   tab_notifier.bind(this, &gui_t::on_tab);
   command_notifier.bind(this, &gui_t::on_command);
   const int width = page_width + 2 * margin_x;
@@ -59,16 +58,10 @@ void gui_t::construct(const initial_files_t& files) {
                 screen.top + (screen.height() - outer.height()) / 2 - outer.top});
   root = std::make_unique<gui::window_t>(window.get(), rect_t<int>{0, 0, width, height}, this, "navero edit");
   refresh_pages = true;
-  history.loaded(data);
-  if (data.sram) {
-    save_loaded(data.sram_path + data.sram_file);
-    // Asked at the first frame, over the window.
-    recovery_offer_pending = true;
-  }
+  // Asked at the first frame, over the window.
+  recovery_offer_pending = session.data().sram != nullptr;
   // Without a display the program ends: the edits the interval held back go to the copy first.
-  platform::on_display_lost([this] {
-    if (data.sram) recovery.flush(data.sram_file_data.bytes(), unsaved());
-  });
+  platform::on_display_lost([this] { session.flush_recovery_copy(); });
 }
 
 gui_t::~gui_t() {
@@ -90,7 +83,7 @@ void gui_t::run() {
 }
 
 void gui_t::tick() {
-  if (data.changed) update_status();
+  if (data().changed) update_status();
   if (refresh_pages) {
     refresh_pages = false;
     for (auto& p : pages)
@@ -198,7 +191,7 @@ void gui_t::build_ui() {
     container->name = tab_labels[i];
     page_box->add_child(container);
     page_entry entry;
-    entry.page = make_page(tab_labels[i], &callback, &data);
+    entry.page = make_page(tab_labels[i], &callback, &data());
     entry.tab = tab;
     entry.container = container;
     if (entry.page) entry.page->build(container);
@@ -231,12 +224,12 @@ void gui_t::on_tab(gui::element_t* source, int) {
 
 void gui_t::show_rom_status() {
   if (!built) return;
-  if (data.rom_loaded()) {
+  if (data().rom_loaded()) {
     rom_status->set_text("ROM data OK");
     rom_status->text_colour = green;
   } else {
     rom_status->text_colour = red;
-    rom_status->set_text(rom_bad ? "bad(?) ROM data" : "no ROM data");
+    rom_status->set_text(session.rom_bad() ? "bad(?) ROM data" : "no ROM data");
     title->align = 2;
     title->invalidate();
   }
@@ -246,15 +239,15 @@ void gui_t::show_rom_status() {
 void gui_t::update_status() {
   // Before the layout there is nothing to show: the first frame after it shows the data.
   if (!built) return;
-  data.changed = false;
+  data().changed = false;
   show_rom_status();
-  if (data.rom_loaded() != rom_shown) {
-    if (data.rom_loaded()) {
+  if (data().rom_loaded() != rom_shown) {
+    if (data().rom_loaded()) {
       gui::image_t* logo = nullptr;
       for (auto* c : title->children)
         if (c->name == "logo") logo = dynamic_cast<gui::image_t*>(c);
-      std::int32_t n = data.catalogue ? (*data.catalogue)["opening.title"] : -1;
-      const qo::bitmap_t* picture = data.catalogue ? data.catalogue->at(n) : nullptr;
+      std::int32_t n = data().catalogue ? (*data().catalogue)["opening.title"] : -1;
+      const qo::bitmap_t* picture = data().catalogue ? data().catalogue->at(n) : nullptr;
       if (logo && picture) {
         if (logo->bitmap != picture) {
           logo->bitmap = picture;
@@ -265,9 +258,9 @@ void gui_t::update_status() {
         title->invalidate();
       }
     }
-    rom_shown = data.rom_loaded();
+    rom_shown = data().rom_loaded();
   }
-  if (!data.sram) {
+  if (!data().sram) {
     sram_status->set_text("no SRAM data");
     sram_status->text_colour = red;
     slot_buttons[0]->label->set_text("Save 1");
@@ -275,12 +268,12 @@ void gui_t::update_status() {
   } else {
     sram_status->set_text("SRAM data OK");
     sram_status->text_colour = green;
-    for (int i = 0; i < 2; ++i) slot_buttons[i]->label->set_text(slot_name(data.sram + std::size_t(i) * slot_bytes));
+    for (int i = 0; i < 2; ++i) slot_buttons[i]->label->set_text(slot_name(data().sram + std::size_t(i) * slot_bytes));
   }
   sram_status->invalidate();
   for (int i = 0; i < 3; ++i) {
     gui::button_t* b = slot_buttons[i];
-    const bool current = i == data.slot;
+    const bool current = i == data().slot;
     b->label->text_colour = current ? gui::colour_t{1, 1, 1, 1} : gui::colour_t{0.5f, 0.5f, 0.5f, 1};
     b->recolour_label = !current;
     b->label->invalidate();

@@ -5,12 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/disk_guard.h"
 #include "editor/page.h"
-#include "editor/recovery.h"
-#include "editor/rom_imports.h"
-#include "editor/undo.h"
-#include "editor/user_report.h"
+#include "editor/session.h"
 #include "game/data.h"
 #include "gui/button.h"
 #include "gui/text.h"
@@ -73,10 +69,12 @@ class gui_t : public qo::gui::window_t::gui_interface_t {
   // The element tree as JSON lines on standard error.
   void inspect() const;
   // Undo and redo of save edits; false when there is nothing to do.
-  bool undo();
-  bool redo();
+  bool undo() { return session.undo(); }
+  bool redo() { return session.redo(); }
   // The save in memory differs from the file it was last loaded from or saved to.
-  bool unsaved() const;
+  bool unsaved() const { return session.unsaved(); }
+  data_t& data() { return session.data(); }
+  const data_t& data() const { return session.data(); }
   // The title the window shows now.
   std::string window_title() const;
 
@@ -96,7 +94,7 @@ class gui_t : public qo::gui::window_t::gui_interface_t {
    public:
     explicit callback_t(gui_t* g) : owner(g) {}
     void request_refresh() override;
-    rom_imports_t* rom_imports() override { return &owner->imports; }
+    rom_imports_t* rom_imports() override { return &owner->session.imports(); }
     gui_t* owner;
   } callback{this};
 
@@ -106,25 +104,18 @@ class gui_t : public qo::gui::window_t::gui_interface_t {
   qo::gui::text_t* sram_status = nullptr;
   qo::gui::button_t* slot_buttons[3] = {};
   bool refresh_pages = true;
-  // Before the data owner: it keeps what the preload prints.
+  // Before the session and its data owner: it keeps what the preload prints.
   std::unique_ptr<console_window_t> console;
-  data_t data;
+  // The user's work: the data owner, the history, the recovery copy, the imports.
+  session_t session;
 
   // Beyond the described members.
-  history_t history;
-  rom_imports_t imports;
-  // The last ROM load failed (a failed load keeps the ROM loaded before, if any).
-  bool rom_bad = false;
   std::string shown_title;
   bool built = false;
-  // What the loaded save file held, to notice another program's writes before a save.
-  disk_guard_t disk_guard;
-  // The copy of unsaved edits kept against a crash.
-  recovery_t recovery;
   bool recovery_offer_pending = false;
 
  private:
-  void construct(const initial_files_t& files);
+  void construct();
   int on_window_event(qo::platform::window_t& w, int event);
   bool on_key(qo::platform::window_t& w);
   // The shown page's keys; true when it took the key.
@@ -141,20 +132,18 @@ class gui_t : public qo::gui::window_t::gui_interface_t {
   bool quick_save();
   // The "Save SRAM" dialog and the save; true when written.
   bool save_through_dialog();
-  // Loads a save file and starts its history; a failure changes nothing.
-  outcome_t load_save(const std::string& folder, const std::string& file);
-  // Loads a ROM; a failure changes nothing but the status text.
-  outcome_t load_rom(const std::string& folder, const std::string& file);
+  // Loads a save file (its recovery copy offered) and reports; true when loaded.
+  bool load_save(const std::string& folder, const std::string& file);
+  // Loads a ROM and reports; the status follows.
+  void load_rom(const std::string& folder, const std::string& file);
   // The ROM status text alone (after a failed load, which changes nothing else).
   void show_rom_status();
   void track_edits();
   void update_title();
-  // Saves after the changed-on-disk check.
-  outcome_t write_save(const std::string& folder, const std::string& file);
-  // A save file was loaded from path (its bytes are in data).
-  void save_loaded(const std::string& path);
+  // Saves, asking first over a file another program changed; true when written.
+  bool write_save(const std::string& folder, const std::string& file);
   // Offers the edits a crashed session left for the loaded save.
-  void offer_recovery(const std::string& folder, const std::string& file);
+  void offer_recovery();
   // Once a frame: the recovery copy follows the unsaved edits.
   void keep_recovery_copy();
 };

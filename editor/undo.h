@@ -19,6 +19,9 @@ class history_t {
   void restart(const data_t& data);
   // The save was written: its bytes are the file's now.
   void saved(const data_t& data);
+  // The bytes changed without an edit (a save elsewhere rewrote the checksums): they are the
+  // current step now, the steps before stay.
+  void rebase(const data_t& data) { committed = snapshot(data); }
   // After input: an edit that changed the bytes becomes one step. True when one was added.
   bool track(const data_t& data);
   bool undo(data_t& data);

@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     };
     frames();
     for (const std::string& s : settings)
-      if (found && !apply(shown, gui.data, s)) {
+      if (found && !apply(shown, gui.data(), s)) {
         std::fprintf(stderr, "navero-screenshot: the %s page has no setting %s\n%s", tab.c_str(), s.c_str(), usage);
         status = 2;
       }

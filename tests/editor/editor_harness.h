@@ -112,7 +112,7 @@ class editor_t {
   T* find_as(const std::string& name) {
     return editor_harness::find_as<T>(root(), name);
   }
-  navero_edit::data_t& data() { return gui->data; }
+  navero_edit::data_t& data() { return gui->data(); }
   // The page object of a tab (by its label), as its own type; null when it has none.
   template <typename T>
   T* page(const std::string& label) {

@@ -61,13 +61,13 @@ class bitmaps_import_test : public ::testing::Test {
     editor->click(gui->pages[3].tab);
     page = dynamic_cast<bitmaps*>(gui->pages[3].page.get());
     ASSERT_NE(page, nullptr);
-    const std::int32_t n = (*gui->data.catalogue)[entry_name];
+    const std::int32_t n = (*gui->data().catalogue)[entry_name];
     ASSERT_GE(n, 0);
     page->index_slider->input_value(float(n));
     frame();
     ASSERT_NE(page->shown(), nullptr);
     original = *page->shown();
-    rom_before.assign(gui->data.image().begin(), gui->data.image().end());
+    rom_before.assign(gui->data().image().begin(), gui->data().image().end());
     // Two pixels moved to the next colour of the palette.
     edited = original;
     for (auto [x, y] : {std::pair{13, 9}, std::pair{2, 3}}) {
@@ -90,7 +90,7 @@ class bitmaps_import_test : public ::testing::Test {
     editor->ctrl('i');
     return console.text();
   }
-  std::vector<std::uint8_t> rom_now() const { return {gui->data.image().begin(), gui->data.image().end()}; }
+  std::vector<std::uint8_t> rom_now() const { return {gui->data().image().begin(), gui->data().image().end()}; }
   // What the picture area draws: the image element's copy of the picture.
   bool pane_shows(const qo::bitmap_t& b) {
     auto* image = editor->find_as<qo::gui::image_t>("image");
@@ -116,11 +116,11 @@ TEST_F(bitmaps_import_test, an_import_shows_at_once_and_the_modified_rom_carries
   EXPECT_EQ(hl->dialog_calls[0].name, std::string(entry_name) + ".png");
   EXPECT_EQ(out.rfind("imported " + png + " into magic.flame: ", 0), 0u) << out;
   EXPECT_TRUE(same_pixels(*page->shown(), edited));
-  EXPECT_TRUE(same_pixels(*entry_of(*gui->data.catalogue, entry_name), edited));
+  EXPECT_TRUE(same_pixels(*entry_of(*gui->data().catalogue, entry_name), edited));
   frame();
   EXPECT_TRUE(pane_shows(edited));
   EXPECT_NE(rom_now(), rom_before);
-  EXPECT_TRUE(gui->imports.unwritten());
+  EXPECT_TRUE(gui->session.imports().unwritten());
 
   ASSERT_TRUE(editor->choose("Export.ROM (modified)"));
   const std::vector<std::uint8_t> written = files.read(modified_path());
@@ -174,7 +174,7 @@ TEST_F(bitmaps_import_test, closing_or_loading_a_rom_over_an_unwritten_import_as
     EXPECT_EQ(hl->boxes[0].buttons, (std::vector<std::string>{"Save", "Discard", "Cancel"}));
     EXPECT_EQ(gui->window->running, c.window_running);
     EXPECT_EQ(rom_now() == imported, c.import_kept);
-    EXPECT_EQ(same_pixels(*entry_of(*gui->data.catalogue, entry_name), edited), c.import_kept);
+    EXPECT_EQ(same_pixels(*entry_of(*gui->data().catalogue, entry_name), edited), c.import_kept);
     if (!c.import_kept) {
       EXPECT_EQ(rom_now(), rom_before);
       EXPECT_TRUE(same_pixels(*page->shown(), original));
@@ -204,7 +204,7 @@ TEST_F(bitmaps_import_test, a_modified_rom_that_cannot_be_written_keeps_the_wind
   EXPECT_EQ(hl->boxes[1].text.rfind("can't export the modified ROM to " + modified_path() + ": ", 0), 0u)
       << hl->boxes[1].text;
   EXPECT_TRUE(gui->window->running);
-  EXPECT_TRUE(gui->imports.unwritten());
+  EXPECT_TRUE(gui->session.imports().unwritten());
   EXPECT_TRUE(same_pixels(*page->shown(), edited));
   std::filesystem::remove(modified_path());
 }
@@ -247,7 +247,7 @@ TEST_F(bitmaps_import_test, a_refused_picture_changes_nothing_and_says_why) {
     }
     EXPECT_EQ(rom_now(), rom_before);
     EXPECT_TRUE(same_pixels(*page->shown(), original));
-    EXPECT_FALSE(gui->imports.unwritten());
+    EXPECT_FALSE(gui->session.imports().unwritten());
   }
   EXPECT_NE(import(files.folder + "wide.png").find(std::to_string(original.width + 8)), std::string::npos);
   hl->boxes.clear();

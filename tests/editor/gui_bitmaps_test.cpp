@@ -49,11 +49,11 @@ class bitmaps_page_test : public ::testing::Test {
     editor->click(gui->pages[3].tab);
     page = dynamic_cast<bitmaps*>(gui->pages[3].page.get());
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(gui->data.rom_loaded());
+    ASSERT_TRUE(gui->data().rom_loaded());
     ASSERT_TRUE(gui->pages[3].container->visible);
   }
 
-  const navero_edit::bitmaps_t& catalogue() const { return *gui->data.catalogue; }
+  const navero_edit::bitmaps_t& catalogue() const { return *gui->data().catalogue; }
   void frame() {
     qo::output_capture_t quiet_log(qo::output_capture_t::channel_t::log);
     editor->frame();

@@ -53,7 +53,7 @@ TEST_F(comforts_test, undo_and_redo_step_through_committed_edits_across_slots) {
   EXPECT_EQ(title(), name);
   set_flag(0, 0);
   set_flag(1, 0);
-  ed->gui->history.loaded(ed->data());  // start from known bytes, as if loaded so
+  ed->gui->session.history().loaded(ed->data());  // start from known bytes, as if loaded so
   ed->frame();
   EXPECT_EQ(title(), name);
 
@@ -128,13 +128,13 @@ TEST(edit_history, keeps_as_many_steps_as_its_limit) {
 
 TEST_F(comforts_test, loading_a_save_clears_the_history) {
   drag_flag(0, flag(0) == 2 ? 5 : -1);
-  EXPECT_TRUE(ed->gui->history.can_undo());
+  EXPECT_TRUE(ed->gui->session.history().can_undo());
   ed->hl->box_answers.push_back(discard);
   ed->hl->dialog_answers.push_back(files.sram);
   ed->ctrl('o');
   EXPECT_EQ(ed->hl->boxes.size(), 1u);
   EXPECT_EQ(ed->hl->dialog_calls.back().title, "Load SRAM");
-  EXPECT_FALSE(ed->gui->history.can_undo());
+  EXPECT_FALSE(ed->gui->session.history().can_undo());
   EXPECT_FALSE(ed->gui->unsaved());
 }
 

@@ -97,7 +97,7 @@ class failures_test : public ::testing::Test {
     s.sram_path = d.sram_path;
     s.sram_file = d.sram_file;
     s.slot = d.slot;
-    s.can_undo = ed->gui->history.can_undo();
+    s.can_undo = ed->gui->session.history().can_undo();
     s.unsaved = ed->gui->unsaved();
     s.rom_status = text_of("rom status");
     s.sram_status = text_of("sram status");
@@ -143,8 +143,12 @@ TEST_F(failures_test, a_failed_command_changes_nothing_and_shows_its_reason) {
          t.ed->hl->dialog_answers.push_back(t.files.folder + "gone.sfc");
          EXPECT_TRUE(t.ed->choose("ROM.Load"));
        },
-       [](failures_test& t) { return "can't load ROM: cannot read " + t.files.folder + "gone.sfc: No such file or directory"; },
-       [](failures_test& t) { return "can't load ROM: cannot read " + t.files.folder + "gone.sfc: No such file or directory"; },
+       [](failures_test& t) {
+         return "can't load ROM: cannot read " + t.files.folder + "gone.sfc: No such file or directory";
+       },
+       [](failures_test& t) {
+         return "can't load ROM: cannot read " + t.files.folder + "gone.sfc: No such file or directory";
+       },
        true},
       {"SRAM > Load of a short save", nothing,
        [&](failures_test& t) { menu("SRAM.Load", t.short_file)(t); },
@@ -200,7 +204,9 @@ TEST_F(failures_test, a_failed_command_changes_nothing_and_shows_its_reason) {
          t.ed->ctrl('i');
        },
        [](failures_test&) { return std::string("can't import picture: no catalogue entry shown"); },
-       [](failures_test& t) { return "can't import picture " + t.files.folder + "tiny.png: the picture is 3x3 pixels"; },
+       [](failures_test& t) {
+         return "can't import picture " + t.files.folder + "tiny.png: the picture is 3x3 pixels";
+       },
        false},
       {"A dropped file of neither kind", nothing, [](failures_test& t) { t.ed->drop(t.short_file); },
        [](failures_test& t) {
@@ -286,7 +292,7 @@ TEST_F(failures_test, discard_removes_the_recovery_copy_whichever_way_it_was_rea
     files.write("game.srm", original);
     open(true);
     const std::string copy = navero_edit::recovery_file_for(files.sram);
-    ed->hl->advance(ed->gui->recovery.interval_ms);
+    ed->hl->advance(ed->gui->session.recovery().interval_ms);
     ed->frame();
     ASSERT_TRUE(std::filesystem::exists(copy));
     ed->hl->boxes.clear();
@@ -296,7 +302,7 @@ TEST_F(failures_test, discard_removes_the_recovery_copy_whichever_way_it_was_rea
     EXPECT_EQ(ed->hl->boxes[0].text, "Save changes to game.srm?");
     // Time passes, the editor runs on (or ends): nothing writes the copy again.
     for (int k = 0; k < 3; ++k) {
-      ed->hl->advance(ed->gui->recovery.interval_ms);
+      ed->hl->advance(ed->gui->session.recovery().interval_ms);
       ed->frame();
     }
     qo::platform::display_lost();

@@ -213,7 +213,7 @@ TEST_F(save_safety_test, the_recovery_copy_follows_unsaved_edits_and_goes_with_t
   ed->frame();
   EXPECT_EQ(copy()->image[flag_offset + 5], original[flag_offset + 5]);
   EXPECT_EQ(copy()->image[flag_offset + 4], first);
-  ed->hl->advance(ed->gui->recovery.interval_ms);
+  ed->hl->advance(ed->gui->session.recovery().interval_ms);
   ed->frame();
   EXPECT_EQ(copy()->image, memory());
 
@@ -239,7 +239,7 @@ TEST_F(save_safety_test, the_recovery_copy_follows_unsaved_edits_and_goes_with_t
   };
   for (const auto& c : ends) {
     SCOPED_TRACE(c.what);
-    ed->hl->advance(ed->gui->recovery.interval_ms);
+    ed->hl->advance(ed->gui->session.recovery().interval_ms);
     edit(6);
     ed->frame();
     ASSERT_TRUE(copy_exists());
@@ -325,7 +325,7 @@ TEST_F(save_safety_test, no_copy_is_written_while_the_save_in_memory_equals_its_
     // The display goes: the program ends with nothing unsaved, so nothing is kept.
     qo::platform::display_lost();
     EXPECT_FALSE(copy_exists());
-    ed->hl->advance(ed->gui->recovery.interval_ms);
+    ed->hl->advance(ed->gui->session.recovery().interval_ms);
     ed->frame(2);
     EXPECT_FALSE(copy_exists());
     // The next start has nothing to offer.
@@ -457,7 +457,7 @@ TEST_F(save_safety_test, a_copy_that_cannot_be_written_is_reported_once) {
   const std::string said = ed->console([&] {
     edit(4);
     ed->frame();
-    ed->hl->advance(ed->gui->recovery.interval_ms);
+    ed->hl->advance(ed->gui->session.recovery().interval_ms);
     edit(5);
     ed->frame();
   });
