@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string>
 
+#include "editor/item_options.h"
+
 namespace navero_edit {
 
 namespace {
@@ -168,9 +170,10 @@ void characters::build(gui::element_container_t* c) {
 }
 
 void characters::on_data_loaded() {
-  if (data && data->item_options_built) {
+  if (data && data->item_list_built) {
+    const std::string options = item_option_text(data->item_list);
     for (auto* d : form.equipment_box) {
-      if (d) d->set_description(data->item_options);
+      if (d) d->set_description(options);
     }
   }
   names_stale = true;

@@ -2,13 +2,14 @@
 #include <cstdio>
 #include <string>
 
+#include "disasm/exports.h"
 #include "editor/gui.h"
 #include "foundation/db.h"
 #include "foundation/filedata.h"
 #include "foundation/system.h"
 #include "game/reports.h"
 #include "game/sram_diff.h"
-#include "graphics/export.h"
+#include "graphics/rom_files.h"
 #include "gui/dropbox.h"
 
 namespace navero_edit {
@@ -233,7 +234,7 @@ bool gui_t::quick_save() {
 void gui_t::load_rom(const std::string& folder, const std::string& file) {
   imports.image_replaced(data);
   const auto before = data.init_save;
-  const bool ok = data.load_rom(folder, file);
+  const bool ok = navero_edit::load_rom(data, folder, file);
   rom_bad = !ok && qo::file_size(folder + file) >= 1;
   // A new initial save block is no edit of the user's.
   if (before != data.init_save) history.restart(data);

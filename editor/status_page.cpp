@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "editor/item_options.h"
 #include "editor/slot_name.h"
 #include "game/data.h"
 #include "game/game_tables.h"
@@ -96,7 +97,7 @@ void status::build(gui::element_container_t* c) {
 
 void status::on_data_loaded() {
   for (auto* d : items)
-    if (d) d->set_description(data->item_options);
+    if (d) d->set_description(item_option_text(data->item_list));
   if (callback) callback->request_refresh();
 }
 

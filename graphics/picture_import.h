@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "graphics/bitmap.h"
+#include "foundation/bitmap.h"
 
 namespace qo::gfx {
 

@@ -6,6 +6,7 @@
 #include "disasm/disassembly_run.h"
 #include "foundation/system.h"
 #include "game/data.h"
+#include "graphics/rom_files.h"
 
 namespace navero_cli {
 namespace {
@@ -21,7 +22,7 @@ int run_disasm(const args_t& args) {
   if (!use_db_option(options, data)) return exit_failed;
   std::string rom_folder, rom_file;
   split_path(options.positional[0], rom_folder, rom_file);
-  if (!data.load_rom(rom_folder, rom_file)) {
+  if (!navero_edit::load_rom(data, rom_folder, rom_file)) {
     error("cannot disassemble %s", options.positional[0].c_str());
     return exit_failed;
   }

@@ -6,6 +6,7 @@
 #include "app/cli/cli.h"
 #include "foundation/filedata.h"
 #include "game/data.h"
+#include "graphics/rom_files.h"
 
 namespace navero_cli {
 
@@ -43,7 +44,7 @@ inline bool load_rom_file(navero_edit::data_t& data, const std::string& path) {
   }
   std::string folder, file;
   split_path(path, folder, file);
-  if (!data.load_rom(folder, file)) {
+  if (!navero_edit::load_rom(data, folder, file)) {
     error("%s is not a compatible ROM", path.c_str());
     return false;
   }

@@ -5,6 +5,7 @@
 #include "app/cli/cli.h"
 #include "foundation/filedata.h"
 #include "game/data.h"
+#include "graphics/rom_files.h"
 
 namespace navero_cli::graphics {
 
@@ -18,7 +19,7 @@ inline bool load_rom(navero_edit::data_t& data, const std::string& path) {
   auto slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (!data.load_rom(folder, file)) {
+  if (!navero_edit::load_rom(data, folder, file)) {
     error("%s is not a compatible ROM", path.c_str());
     return false;
   }
