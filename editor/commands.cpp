@@ -65,10 +65,10 @@ std::vector<std::string> split_path(const std::string& path) {
 }
 
 bool split_chosen_path(const std::string& path, std::string& folder, std::string& file) {
-  const std::size_t sep = path.find_last_of("\\/");
-  if (sep == std::string::npos) return false;
-  folder = path.substr(0, sep + 1);
-  file = path.substr(sep + 1);
+  qo::path_parts_t parts = qo::path_parts(path);
+  if (parts.folder.empty()) return false;
+  folder = std::move(parts.folder);
+  file = std::move(parts.file);
   return true;
 }
 

@@ -46,7 +46,6 @@ std::string date_text(const std::uint8_t* date) {
 
 status::status(gui_t::callback_interface_t* callback_, data_t* data_) : data(data_), callback(callback_) {
   notifier.bind(this, &status::on_status_event);
-  null_notifier.bind(this, &status::on_nothing);
   gold_notifier.bind(this, &status::on_gold);
   form.row_height = 14;
   form.label_width = 80 - 30;
@@ -54,7 +53,6 @@ status::status(gui_t::callback_interface_t* callback_, data_t* data_) : data(dat
   form.gap = 4;
   form.framed = false;
   form.x = form.y = 8;
-  form.configs.push_back(form.config("status"));
 }
 
 void status::build(gui::element_container_t* c) {

@@ -23,14 +23,12 @@ class status : public gui_page_t {
 
   void refresh_inventory();
   void on_status_event(qo::gui::element_t* source, int code);
-  void on_nothing(qo::gui::element_t*, int) {}
   void on_gold(qo::gui::element_t* source, int code);
 
   static constexpr int item_count = 15;
   static constexpr int flag_count = 20;
 
   qo::gui::notifier_fp_t<status> notifier;
-  qo::gui::notifier_fp_t<status> null_notifier;
   qo::gui::notifier_fp_t<status> gold_notifier;
   data_t* data = nullptr;
   gui_t::callback_interface_t* callback = nullptr;

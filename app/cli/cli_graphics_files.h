@@ -4,6 +4,7 @@
 
 #include "app/cli/cli.h"
 #include "foundation/filedata.h"
+#include "foundation/system.h"
 #include "game/data.h"
 #include "graphics/rom_files.h"
 
@@ -16,10 +17,8 @@ inline bool load_rom(navero_edit::data_t& data, const std::string& path) {
     error("cannot read ROM file %s", path.c_str());
     return false;
   }
-  auto slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (!navero_edit::load_rom(data, folder, file)) {
+  qo::path_parts_t parts = qo::path_parts(path);
+  if (!navero_edit::load_rom(data, parts.folder, parts.file)) {
     error("%s is not a compatible ROM", path.c_str());
     return false;
   }
