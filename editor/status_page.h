@@ -6,6 +6,7 @@
 #include "editor/form.h"
 #include "editor/gui.h"
 #include "editor/page.h"
+#include "game/save_layout.h"
 
 namespace navero_edit {
 
@@ -25,8 +26,8 @@ class status : public gui_page_t {
   void on_status_event(qo::gui::element_t* source, int code);
   void on_gold(qo::gui::element_t* source, int code);
 
-  static constexpr int item_count = 15;
-  static constexpr int flag_count = 20;
+  static constexpr int item_count = save::inventory_slots;
+  static constexpr int flag_count = int(save::flags.count);
 
   qo::gui::notifier_fp_t<status> notifier;
   qo::gui::notifier_fp_t<status> gold_notifier;

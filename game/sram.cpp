@@ -7,6 +7,7 @@
 #include "foundation/filedata.h"
 #include "foundation/system.h"
 #include "game/data.h"
+#include "game/save_layout.h"
 
 namespace navero_edit {
 
@@ -48,6 +49,22 @@ constexpr field_t slot_rows[] = {
 // clang-format on
 constexpr field_table_t slot_table{slot_rows, int(std::size(slot_rows))};
 static_assert(0xF04 + 20 == checksum_offset);
+// The rows agree with the named fields and records of the save layout.
+constexpr bool row_is(int row, std::uint32_t offset, std::uint32_t size, std::uint32_t count) {
+  return slot_rows[row].offset == offset && slot_rows[row].size == size && slot_rows[row].count == count;
+}
+constexpr std::uint32_t party_at = 0x00F;
+static_assert(row_is(1, save::dates.offset, save::dates.bytes, std::uint32_t(save::dates.count)));
+static_assert(row_is(9, save::hero_name.offset, save::hero_name.width, 1));
+static_assert(row_is(10, save::characters.offset, save::characters.bytes, std::uint32_t(save::characters.count)));
+static_assert(row_is(13, save::provinces.offset, save::provinces.bytes, std::uint32_t(save::provinces.count)));
+static_assert(row_is(14, save::locations.offset, save::locations.bytes, std::uint32_t(save::locations.count)));
+static_assert(row_is(16, save::flags.offset, save::flags.width, save::flags.count));
+static_assert(party_at + party_rows[1].offset == save::gold.offset && party_rows[1].size == save::gold.width);
+static_assert(party_at + party_rows[2].offset == save::party_size.offset);
+static_assert(party_at + party_rows[3].offset == save::member_id.offset && party_rows[3].count == save::member_id.count);
+static_assert(party_at + party_rows[6].offset == save::inventory.offset &&
+              party_rows[6].size * party_rows[6].count == save::inventory.count);
 static_assert(checksum_offset == compared_slot_bytes);
 
 // Files this run has saved over already: only the first save keeps a backup.
