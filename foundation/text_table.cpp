@@ -204,6 +204,10 @@ text_encode_result_t text_table_t::encode(std::string_view text) const {
   for (std::size_t at = 0; at < text.size();) {
     ++character;
     int escaped = escape_at(text, at);
+    if (escaped == 0) {
+      r.message = "[$00] at position " + std::to_string(character) + " would end the text";
+      return r;
+    }
     if (escaped > 0) {
       r.bytes.push_back(std::uint8_t(escaped));
       at += 5;
@@ -221,7 +225,6 @@ text_encode_result_t text_table_t::encode(std::string_view text) const {
     std::size_t n = std::max<std::size_t>(1, utf8_length(static_cast<unsigned char>(text[at])));
     std::string shown(text.substr(at, n));
     if (shown == "\n") shown = "\\n";
-    if (escaped == 0) shown = "[$00]";
     r.message = "no byte for the character \"" + shown + "\" at position " + std::to_string(character);
     return r;
   }

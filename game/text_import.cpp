@@ -328,7 +328,8 @@ std::vector<text_room_t> text_room(const text_scan_t& scan, const text_wants_t& 
       }
     }
     if (unit.kind == text_kind_t::relative || unit.kind == text_kind_t::overlay) {
-      room.used = pack(strings, {}, -1).needed;
+      // A relative table's entry 0 stays first (at S): it shares no other text's bytes.
+      room.used = pack(strings, {}, unit.kind == text_kind_t::relative ? 0 : -1).needed;
       room.available = unit.room();
     }
     rooms.push_back(room);
