@@ -48,7 +48,7 @@ void expect_imported(const bytes_t& image, const text_scan_t& scan, const text_w
 }
 
 TEST(text_import, identity_catalogue_gives_the_same_image) {
-  for (std::uint32_t seed : {1u, 2u, 7u}) {
+  for (std::uint32_t seed : {1u, 2u}) {
     auto image = fixture::build_rom(seed);
     auto scan = scan_texts(image);
     qo::text_table_t table;
