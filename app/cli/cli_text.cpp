@@ -218,9 +218,12 @@ int run_text(const args_t& args) {
 
 const bool registered = register_command(
     {"text",
-     "navero text export ROM OUT.po [--table FILE.tbl]           # every text as a gettext catalogue\n"
-     "navero text import ROM IN.po OUT [--table FILE.tbl] [--force]  # translations into a new ROM\n"
-     "navero text room ROM [IN.po] [--table FILE.tbl]            # bytes used and available per table\n",
+     "navero text export ROM OUT.po [--table FILE.tbl]\n"
+     "                                  # every text of the game as a gettext PO catalogue\n"
+     "navero text import ROM IN.po OUT [--table FILE.tbl] [--force]\n"
+     "                                  # the catalogue's translations into a new ROM OUT\n"
+     "navero text room ROM [IN.po] [--table FILE.tbl]\n"
+     "                                  # bytes used and available per table (and after IN.po)\n",
      run_text});
 
 }  // namespace
