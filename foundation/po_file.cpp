@@ -10,6 +10,10 @@
 
 #include "foundation/text_table.h"
 
+// libgettextpo 0.21 keeps a few bytes of every file it parses (and of every msgctxt) after
+// po_file_free; leak checking in the sanitizer builds leaves those to it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libgettextpo.so\n"; }
+
 namespace qo {
 
 namespace {
@@ -89,7 +93,10 @@ po_header_t header_fields(const char* header) {
 
 // The entries of a parsed file; false with a message for what we cannot take.
 bool collect(po_file_t file, po_catalogue_t& out) {
-  out.header = header_fields(po_file_domain_header(file, nullptr));
+  // The header comes as a copy for the caller to free, whatever its const says.
+  const char* header = po_file_domain_header(file, nullptr);
+  out.header = header_fields(header);
+  std::free(const_cast<char*>(header));
   const std::string* type = out.field("Content-Type");
   if (type && type->find("charset=UTF-8") == std::string::npos && type->find("charset=utf-8") == std::string::npos) {
     out.message = "the catalogue is not in UTF-8 (" + *type + ")";

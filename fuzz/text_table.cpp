@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qo::text_table_t table;
   std::string why;
   bool loaded = table.load(file, why);
-  if (loaded == why.empty()) __builtin_trap();  // a refusal says why, a load says nothing
+  if (loaded != why.empty()) __builtin_trap();  // a refusal says why, a load says nothing
   std::string text = table.decode(bytes);
   table.encode(text);
   table.encode(file);
