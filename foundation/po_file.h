@@ -9,11 +9,11 @@
 namespace qo {
 
 struct po_entry_t {
-  std::string context;     // msgctxt
-  std::string id;          // msgid (UTF-8)
-  std::string str;         // msgstr, empty when untranslated
-  std::string extracted;   // "#." comment, one line
-  std::string reference;   // "#:" comment, one line
+  std::string context;    // msgctxt
+  std::string id;         // msgid (UTF-8)
+  std::string str;        // msgstr, empty when untranslated
+  std::string extracted;  // "#." comment, one line
+  std::string reference;  // "#:" comment, one line
   bool fuzzy = false;
 };
 
@@ -27,8 +27,8 @@ std::string po_quoted(std::string_view text);
 
 struct po_catalogue_t {
   bool ok = false;
-  std::string message;   // the parser's first error, with its line, when not ok
-  po_header_t header;    // fields of the header entry, in order
+  std::string message;              // the parser's first error, with its line, when not ok
+  po_header_t header;               // fields of the header entry, in order
   std::vector<po_entry_t> entries;  // not the header, not obsolete ones
   explicit operator bool() const { return ok; }
   const std::string* field(const std::string& name) const;

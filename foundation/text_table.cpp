@@ -102,8 +102,9 @@ void text_table_t::index() {
   }
   // Longest first; stable, so on equal length the earlier mapping wins.
   for (auto& list : by_bytes_)
-    std::stable_sort(list.begin(), list.end(),
-                     [&](std::size_t a, std::size_t b) { return mappings_[a].bytes.size() > mappings_[b].bytes.size(); });
+    std::stable_sort(list.begin(), list.end(), [&](std::size_t a, std::size_t b) {
+      return mappings_[a].bytes.size() > mappings_[b].bytes.size();
+    });
   for (auto& list : by_text_)
     std::stable_sort(list.begin(), list.end(),
                      [&](std::size_t a, std::size_t b) { return mappings_[a].text.size() > mappings_[b].text.size(); });

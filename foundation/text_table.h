@@ -44,9 +44,9 @@ class text_table_t {
   void index();
   const text_mapping_t* match_bytes(std::span<const std::uint8_t> bytes, std::size_t at) const;
   const text_mapping_t* match_text(std::string_view text, std::size_t at) const;
-  std::vector<text_mapping_t> mappings_;     // file lines first, then the defaults they leave
-  std::vector<std::size_t> by_bytes_[256];   // mapping indices by first byte, longest key first
-  std::vector<std::size_t> by_text_[256];    // by first text byte, longest text first
+  std::vector<text_mapping_t> mappings_;    // file lines first, then the defaults they leave
+  std::vector<std::size_t> by_bytes_[256];  // mapping indices by first byte, longest key first
+  std::vector<std::size_t> by_text_[256];   // by first text byte, longest text first
 };
 
 // Whether text is well-formed UTF-8.

@@ -1,11 +1,11 @@
 // Fuzz: any bytes as a table file; whatever loads then decodes and encodes the same bytes.
+#include "foundation/text_table.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
-
-#include "foundation/text_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::span<const std::uint8_t> bytes(data, size);

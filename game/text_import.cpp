@@ -22,7 +22,8 @@ bool is_tail(const bytes_t& tail, const bytes_t& of) {
 
 void put_string(std::vector<std::uint8_t>& image, std::int64_t at, const bytes_t& bytes, std::int64_t clear_to) {
   std::copy(bytes.begin(), bytes.end(), image.begin() + at);
-  std::fill(image.begin() + at + std::int64_t(bytes.size()), image.begin() + std::max(clear_to, at + std::int64_t(bytes.size()) + 1), 0);
+  std::fill(image.begin() + at + std::int64_t(bytes.size()),
+            image.begin() + std::max(clear_to, at + std::int64_t(bytes.size()) + 1), 0);
 }
 
 void put_u16(std::vector<std::uint8_t>& image, std::int64_t at, std::int64_t value) {
@@ -87,7 +88,8 @@ struct import_t {
 
 std::vector<std::size_t> entries_of(const import_t& w, int source) {
   std::vector<std::size_t> list;
-  for (int i = 0; i < w.scan.sources[std::size_t(source)].count; ++i) list.push_back(w.first_entry[std::size_t(source)] + std::size_t(i));
+  for (int i = 0; i < w.scan.sources[std::size_t(source)].count; ++i)
+    list.push_back(w.first_entry[std::size_t(source)] + std::size_t(i));
   return list;
 }
 
@@ -129,7 +131,8 @@ bool reads_back(const import_t& w, const text_unit_t& unit) {
   for (int source : unit.sources)
     for (std::size_t e : entries_of(w, source)) {
       if (!w.scan.entries[e].valid()) continue;
-      text_entry_t back = read_text(w.image, w.scan.sources[std::size_t(source)], int(e - w.first_entry[std::size_t(source)]));
+      text_entry_t back =
+          read_text(w.image, w.scan.sources[std::size_t(source)], int(e - w.first_entry[std::size_t(source)]));
       if (!back.valid() || back.bytes != w.wants[e]) return false;
     }
   return true;
@@ -165,7 +168,7 @@ bool repack(import_t& w, std::size_t u, const std::vector<int>& moving, const st
   if (!packed.ok) {
     std::int64_t excess = packed.needed - room;
     std::string over = excess > 0 ? std::to_string(excess) + (excess == 1 ? " byte over" : " bytes over")
-                                            : "the free room is split into pieces too small";
+                                  : "the free room is split into pieces too small";
     w.problems.push_back(unit.name + ": the texts need " + std::to_string(packed.needed) + " bytes, " +
                          std::to_string(room) + " available (" + over + ")");
     return false;
@@ -175,8 +178,8 @@ bool repack(import_t& w, std::size_t u, const std::vector<int>& moving, const st
   for (auto [e, s] : uses) {
     const text_entry_t& entry = w.scan.entries[e];
     const text_source_t& src = w.scan.sources[std::size_t(entry.source)];
-    std::int64_t pointer = relative ? image_u16(w.image, src.table) + (packed.at[s] - src.texts)
-                                    : src.address + (packed.at[s] - src.base);
+    std::int64_t pointer =
+        relative ? image_u16(w.image, src.table) + (packed.at[s] - src.texts) : src.address + (packed.at[s] - src.base);
     if (pointer < 0 || pointer > 0xFFFF) {
       w.problems.push_back(entry.key + ": its new place cannot be reached by a 16-bit pointer");
       return false;
@@ -196,7 +199,8 @@ bool try_tables(import_t& w, std::size_t u, const std::vector<int>& moving, std:
     for (std::size_t e : entries_of(w, source)) {
       const auto& entry = w.scan.entries[e];
       if (!entry.valid()) continue;
-      if (w.wants[e] != entry.bytes) put_string(w.image, entry.at, w.wants[e], entry.at + std::int64_t(entry.bytes.size()) + 1);
+      if (w.wants[e] != entry.bytes)
+        put_string(w.image, entry.at, w.wants[e], entry.at + std::int64_t(entry.bytes.size()) + 1);
       reserved.push_back({entry.at, entry.at + std::int64_t(w.wants[e].size()) + 1});
     }
   }
@@ -265,7 +269,8 @@ text_import_result_t import_texts(image_t image, const text_scan_t& scan, const 
     r.problems = std::move(w.problems);
     return r;
   }
-  for (std::size_t e = 0; e < scan.entries.size(); ++e) r.changed += scan.entries[e].valid() && wants[e] != scan.entries[e].bytes;
+  for (std::size_t e = 0; e < scan.entries.size(); ++e)
+    r.changed += scan.entries[e].valid() && wants[e] != scan.entries[e].bytes;
   r.image = std::move(w.image);
   r.ok = true;
   return r;

@@ -102,7 +102,8 @@ std::optional<std::span<const std::uint8_t>> string_at(image_t image, std::int64
 // Where entry i of a pointer table or single string lies; -1 for none.
 std::int64_t entry_offset(image_t image, const text_source_t& s, int i) {
   switch (s.kind) {
-    case text_kind_t::single: return s.table;
+    case text_kind_t::single:
+      return s.table;
     case text_kind_t::relative: {
       int p = image_u16(image, s.table + 2 * std::int64_t(i)), p0 = image_u16(image, s.table);
       return p < p0 ? -1 : s.texts + (p - p0);
@@ -111,7 +112,8 @@ std::int64_t entry_offset(image_t image, const text_source_t& s, int i) {
       std::int64_t at = s.base + (std::int64_t(image_u16(image, s.table + 2 * std::int64_t(i))) - s.address);
       return at < 0 ? -1 : at;
     }
-    case text_kind_t::field: return field_offset(s, i);
+    case text_kind_t::field:
+      return field_offset(s, i);
   }
   return -1;
 }
@@ -159,7 +161,8 @@ std::int64_t field_offset(const text_source_t& source, int index) {
 }
 
 std::vector<byte_range_t> merged(std::vector<byte_range_t> ranges) {
-  std::sort(ranges.begin(), ranges.end(), [](const byte_range_t& a, const byte_range_t& b) { return a.begin < b.begin; });
+  std::sort(ranges.begin(), ranges.end(),
+            [](const byte_range_t& a, const byte_range_t& b) { return a.begin < b.begin; });
   std::vector<byte_range_t> out;
   for (const auto& r : ranges) {
     if (r.end <= r.begin) continue;

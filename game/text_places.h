@@ -21,20 +21,20 @@ struct byte_range_t {
 struct text_source_t {
   std::string group, name;  // the key's "<group>/<name>"
   text_kind_t kind;
-  std::int64_t table;       // pointer table T; single string: its offset; fields: the record table
-  int count;                // entries (records)
-  std::int64_t texts = 0;   // relative: S
-  std::int64_t base = 0, address = 0;  // overlay: image B loaded at A
+  std::int64_t table;                       // pointer table T; single string: its offset; fields: the record table
+  int count;                                // entries (records)
+  std::int64_t texts = 0;                   // relative: S
+  std::int64_t base = 0, address = 0;       // overlay: image B loaded at A
   int record = 0, field_at = 0, width = 0;  // fields: record size, field offset, field width
-  bool terminated = false;  // fields: the text ends with a zero byte inside the field
-  int unit = 0;             // its storage unit
+  bool terminated = false;                  // fields: the text ends with a zero byte inside the field
+  int unit = 0;                             // its storage unit
 };
 
 // One text: where it lies and its bytes (without the zero byte).
 struct text_entry_t {
   int source = 0, index = 0;
-  std::string key;        // "<group>/<name>#<index>"
-  std::int64_t at = -1;   // -1: no text (a pointer below the first, or out of the image)
+  std::string key;       // "<group>/<name>#<index>"
+  std::int64_t at = -1;  // -1: no text (a pointer below the first, or out of the image)
   std::vector<std::uint8_t> bytes;
   bool valid() const { return at >= 0; }
 };

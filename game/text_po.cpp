@@ -30,12 +30,12 @@ std::string room_comment(const text_scan_t& scan, const text_entry_t& entry) {
     case text_kind_t::single:
       return "single string of " + std::to_string(entry.bytes.size()) + " bytes, rewritten in place";
     case text_kind_t::relative:
-      return "table block of " + std::to_string(unit.room()) + " bytes shared by " +
-             std::to_string(unit.texts) + " entries";
+      return "table block of " + std::to_string(unit.room()) + " bytes shared by " + std::to_string(unit.texts) +
+             " entries";
     case text_kind_t::overlay:
       return "overlay " + unit.name + " space of " + std::to_string(unit.room()) + " bytes in " +
-             std::to_string(unit.space.size()) + " pieces shared by " + std::to_string(unit.texts) +
-             " entries of " + std::to_string(unit.sources.size()) + " tables";
+             std::to_string(unit.space.size()) + " pieces shared by " + std::to_string(unit.texts) + " entries of " +
+             std::to_string(unit.sources.size()) + " tables";
   }
   return {};
 }
@@ -72,7 +72,8 @@ std::string export_po(image_t image, const text_scan_t& scan, const qo::text_tab
   return qo::write_po(header, text_po_entries(scan, table));
 }
 
-text_wants_result_t wants_from_po(const text_scan_t& scan, const qo::po_catalogue_t& po, const qo::text_table_t& table) {
+text_wants_result_t wants_from_po(const text_scan_t& scan, const qo::po_catalogue_t& po,
+                                  const qo::text_table_t& table) {
   text_wants_result_t r;
   r.wants = current_texts(scan);
   std::unordered_map<std::string, std::size_t> by_key;

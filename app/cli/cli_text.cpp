@@ -151,10 +151,14 @@ int run_import(const options_t& o, bool force) {
 
 const char* kind_name(navero_edit::text_kind_t kind) {
   switch (kind) {
-    case navero_edit::text_kind_t::relative: return "table";
-    case navero_edit::text_kind_t::overlay: return "overlay";
-    case navero_edit::text_kind_t::single: return "string";
-    case navero_edit::text_kind_t::field: return "fields";
+    case navero_edit::text_kind_t::relative:
+      return "table";
+    case navero_edit::text_kind_t::overlay:
+      return "overlay";
+    case navero_edit::text_kind_t::single:
+      return "string";
+    case navero_edit::text_kind_t::field:
+      return "fields";
   }
   return "";
 }
@@ -176,16 +180,19 @@ int run_room(const options_t& o) {
     }
     after = navero_edit::text_room(scan, wants.wants);
   }
-  std::printf("%-28s %-7s %5s %7s %9s%s\n", "texts", "kind", "count", "used", "available", after.empty() ? "" : " translated");
+  std::printf("%-28s %-7s %5s %7s %9s%s\n", "texts", "kind", "count", "used", "available",
+              after.empty() ? "" : " translated");
   for (std::size_t u = 0; u < now.size(); ++u) {
     const auto& r = now[u];
-    std::printf("%-28s %-7s %5d %7lld %9lld", r.name.c_str(), kind_name(r.kind), r.texts, static_cast<long long>(r.used),
-                static_cast<long long>(r.available));
+    std::printf("%-28s %-7s %5d %7lld %9lld", r.name.c_str(), kind_name(r.kind), r.texts,
+                static_cast<long long>(r.used), static_cast<long long>(r.available));
     if (!after.empty()) {
       const auto& a = after[u];
       std::printf(" %10lld", static_cast<long long>(a.used));
-      if (a.over) std::printf("  %d too long", a.over);
-      else if (a.used > a.available) std::printf("  %lld bytes over", static_cast<long long>(a.used - a.available));
+      if (a.over)
+        std::printf("  %d too long", a.over);
+      else if (a.used > a.available)
+        std::printf("  %lld bytes over", static_cast<long long>(a.used - a.available));
     }
     std::printf("\n");
   }
@@ -216,15 +223,15 @@ int run_text(const args_t& args) {
   return usage_error("text");
 }
 
-const bool registered = register_command(
-    {"text",
-     "navero text export ROM OUT.po [--table FILE.tbl]\n"
-     "                                  # every text of the game as a gettext PO catalogue\n"
-     "navero text import ROM IN.po OUT [--table FILE.tbl] [--force]\n"
-     "                                  # the catalogue's translations into a new ROM OUT\n"
-     "navero text room ROM [IN.po] [--table FILE.tbl]\n"
-     "                                  # bytes used and available per table (and after IN.po)\n",
-     run_text});
+const bool registered =
+    register_command({"text",
+                      "navero text export ROM OUT.po [--table FILE.tbl]\n"
+                      "                                  # every text of the game as a gettext PO catalogue\n"
+                      "navero text import ROM IN.po OUT [--table FILE.tbl] [--force]\n"
+                      "                                  # the catalogue's translations into a new ROM OUT\n"
+                      "navero text room ROM [IN.po] [--table FILE.tbl]\n"
+                      "                                  # bytes used and available per table (and after IN.po)\n",
+                      run_text});
 
 }  // namespace
 }  // namespace navero_cli

@@ -1,7 +1,7 @@
 // PO catalogues: our writer read back by gettext's parser, and its errors as our messages.
-#include <gtest/gtest.h>
-
 #include "foundation/po_file.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -19,8 +19,7 @@ TEST(po_file, written_entries_read_back_unchanged) {
   };
   std::string text = qo::write_po({{"Content-Type", "text/plain; charset=UTF-8"}, {"X-Test", "1"}}, entries);
   EXPECT_NE(text.find("#. room with a line feed\n"), std::string::npos) << "comments stay on one line";
-  EXPECT_NE(text.find("msgid \"quote \\\" and backslash \\\\ and\\nline feed\"\n"), std::string::npos)
-      << "no wrapping";
+  EXPECT_NE(text.find("msgid \"quote \\\" and backslash \\\\ and\\nline feed\"\n"), std::string::npos) << "no wrapping";
   auto po = parse(text);
   ASSERT_TRUE(po) << po.message;
   ASSERT_EQ(po.entries.size(), entries.size());

@@ -1,8 +1,8 @@
 // Character tables: table files, decoding with longest byte match, encoding with longest text match,
 // the "[$XX]" form for bytes without a mapping.
-#include <gtest/gtest.h>
-
 #include "foundation/text_table.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -121,9 +121,9 @@ TEST(text_table, utf8_validation) {
     std::string text;
     bool valid;
   } cases[] = {
-      {"plain", true},      {"\xC3\xA9", true},  {"\xE2\x82\xAC", true}, {"\xF0\x9F\x98\x80", true},
-      {"\xC0\xAF", false},  {"\xE0\x80\xAF", false}, {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false},
-      {"\xC3", false},      {"\x80", false},     {"\xFF", false},
+      {"plain", true},     {"\xC3\xA9", true},      {"\xE2\x82\xAC", true},  {"\xF0\x9F\x98\x80", true},
+      {"\xC0\xAF", false}, {"\xE0\x80\xAF", false}, {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false},
+      {"\xC3", false},     {"\x80", false},         {"\xFF", false},
   };
   for (const auto& c : cases) EXPECT_EQ(qo::valid_utf8(c.text), c.valid) << c.text;
 }

@@ -113,7 +113,8 @@ TEST(cli_text, refusals_write_nothing) {
     return key == "names/items#5" ? std::string("Schwert") : std::string();
   });
   std::string broken = fixture::read_file(po) + "\nmsgctxt \"x\"\nmsgid \"a\nmsgstr \"\"\n";
-  ASSERT_TRUE(fixture::write_file(dir + "broken.po", {reinterpret_cast<const std::uint8_t*>(broken.data()), broken.size()}));
+  ASSERT_TRUE(
+      fixture::write_file(dir + "broken.po", {reinterpret_cast<const std::uint8_t*>(broken.data()), broken.size()}));
   ASSERT_TRUE(fixture::write_file(dir + "bad.tbl", std::vector<std::uint8_t>{'4', '1', '\n'}));
   ASSERT_TRUE(fixture::write_file(out, std::vector<std::uint8_t>{'o', 'l', 'd'}));
   struct case_t {

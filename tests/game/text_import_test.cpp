@@ -158,7 +158,8 @@ TEST(text_import, round_trips_of_edited_texts) {
     auto wants = current_texts(scan);
     c.edit(wants);
     int changed = 0;
-    for (std::size_t e = 0; e < wants.size(); ++e) changed += scan.entries[e].valid() && wants[e] != scan.entries[e].bytes;
+    for (std::size_t e = 0; e < wants.size(); ++e)
+      changed += scan.entries[e].valid() && wants[e] != scan.entries[e].bytes;
     ASSERT_GT(changed, 500);
     auto r = import_texts(image, scan, wants);
     expect_imported(image, scan, wants, r);
@@ -302,7 +303,10 @@ TEST(text_import, table_file_maps_two_glyphs_both_ways) {
   auto po = parse(export_po(image, scan, table));
   auto plain = parse(export_po(image, scan, qo::text_table_t()));
   std::size_t e = entry_of(scan, "names/items#3");
-  for (const auto& [catalogue, shown] : {std::pair{&po, "C\xC3\xA9" "f\xC3\x9F"}, std::pair{&plain, "C[$80]f[$81]"}}) {
+  for (const auto& [catalogue, shown] : {std::pair{&po,
+                                                   "C\xC3\xA9"
+                                                   "f\xC3\x9F"},
+                                         std::pair{&plain, "C[$80]f[$81]"}}) {
     auto it = std::find_if(catalogue->entries.begin(), catalogue->entries.end(),
                            [](const qo::po_entry_t& p) { return p.context == "names/items#3"; });
     ASSERT_NE(it, catalogue->entries.end());
