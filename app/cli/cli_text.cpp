@@ -102,7 +102,7 @@ bool write_checked(const std::string& out, const std::vector<std::uint8_t>& byte
   durable.durable = true;
   auto written = qo::safe_write(check, bytes, durable);
   if (!written) {
-    error("%s", written.message.c_str());
+    error("%s not written: %s", out.c_str(), written.message.c_str());
     return false;
   }
   qo::filedata_t back;

@@ -128,6 +128,7 @@ TEST(cli_text, refusals_write_nothing) {
       {{"import", rom.path, dir + "broken.po", out}, 1, "broken.po:"},
       {{"import", rom.path, dir + "same.po", out, "--table", dir + "bad.tbl"}, 1, "bad.tbl: line 1: expected hex"},
       {{"import", dir + "missing.sfc", dir + "same.po", out}, 1, "missing.sfc"},
+      {{"import", rom.path, dir + "same.po", dir + "no/out.sfc"}, 1, "no/out.sfc not written: "},
       {{"import", rom.path, dir + "same.po", rom.path}, 2, "OUT must be a new file"},
       {{"export", rom.path, po, "--force"}, 2, "--force applies to text import only"},
       {{"import", rom.path, dir + "same.po", out, "--tabel", "x"}, 2, "unknown option --tabel"},
