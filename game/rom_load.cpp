@@ -14,10 +14,8 @@ namespace {
 constexpr std::size_t copier_header_bytes = 512;
 
 bool valid_image(image_t image) {
-  unsigned code = image_u8(image, 0x7FD7);
-  if ((std::uint64_t(1024) << (code % 32)) != std::uint64_t(image_bytes)) return false;
-  // The title only has to contain the name somewhere before its zero byte.
-  return image_string(image, 0x7FC0).find("NAVERO") != std::string::npos;
+  static_assert(image_bytes == 0x100000);
+  return compatible_image(image);
 }
 
 }  // namespace
