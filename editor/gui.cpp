@@ -38,7 +38,7 @@ void gui_t::callback_t::request_refresh() { owner->refresh_pages = true; }
 
 gui_t::gui_t() : gui_t(initial_files_t{}) {}
 
-gui_t::gui_t(const initial_files_t& files) : console(std::make_unique<console_window_t>()), data() {
+gui_t::gui_t(const initial_files_t& files) : console(std::make_unique<console_window_t>()) {
   construct(files);
 }
 

@@ -101,8 +101,9 @@ void status::build(gui::element_container_t* c) {
 }
 
 void status::on_data_loaded() {
+  const std::string options = item_option_text(data->item_list);
   for (auto* d : items)
-    if (d) d->set_description(item_option_text(data->item_list));
+    if (d) d->set_description(options);
   if (callback) callback->request_refresh();
 }
 
