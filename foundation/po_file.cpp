@@ -13,6 +13,7 @@
 // libgettextpo 0.21 keeps a few bytes of every file it parses (and of every msgctxt) after
 // po_file_free; leak checking in the sanitizer builds leaves those to it.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libgettextpo.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 namespace qo {
 

@@ -226,15 +226,27 @@ void apply_tables(import_t& w, std::size_t u) {
     if (source_changed(w, source, true)) grown.push_back(source);
   }
   if (!any) return;
-  const std::vector<std::uint8_t> before = w.image;
+  // A try writes only inside the unit's space and its pointer tables: those are kept to undo it.
+  std::vector<byte_range_t> touched = unit.space;
+  for (int source : unit.sources) {
+    const auto& s = w.scan.sources[std::size_t(source)];
+    touched.push_back({s.table, std::min<std::int64_t>(s.table + 2 * s.count, std::int64_t(w.image.size()))});
+  }
+  touched = merged(std::move(touched));
+  std::vector<std::vector<std::uint8_t>> saved;
+  for (const auto& r : touched) saved.emplace_back(w.image.begin() + r.begin, w.image.begin() + r.end);
+  auto undo = [&] {
+    for (std::size_t k = 0; k < touched.size(); ++k)
+      std::copy(saved[k].begin(), saved[k].end(), w.image.begin() + touched[k].begin);
+  };
   std::vector<std::string> problems;
   if (try_tables(w, u, grown, problems)) return;
   if (grown.size() < unit.sources.size()) {
     problems.clear();
-    w.image = before;
+    undo();
     if (try_tables(w, u, unit.sources, problems)) return;
   }
-  w.image = before;
+  undo();
   w.problems.insert(w.problems.end(), problems.begin(), problems.end());
 }
 

@@ -101,6 +101,9 @@ std::optional<std::span<const std::uint8_t>> string_at(image_t image, std::int64
 
 // Where entry i of a pointer table or single string lies; -1 for none.
 std::int64_t entry_offset(image_t image, const text_source_t& s, int i) {
+  // A pointer outside the image is no pointer: an import could not rewrite it.
+  bool pointers = s.kind == text_kind_t::relative || s.kind == text_kind_t::overlay;
+  if (pointers && (!image_has(image, s.table, 2) || !image_has(image, s.table + 2 * std::int64_t(i), 2))) return -1;
   switch (s.kind) {
     case text_kind_t::single:
       return s.table;

@@ -320,6 +320,21 @@ TEST(text_import, table_file_maps_two_glyphs_both_ways) {
   expect_imported(image, scan, wants.wants, import_texts(image, scan, wants.wants));
 }
 
+TEST(text_import, pointers_past_the_end_of_a_short_image_are_no_texts) {
+  auto image = fixture::build_rom(1);
+  image.resize(0x5FE10);  // ends inside the pointers of opening/text1 (0x5FE04, 20 entries)
+  auto scan = scan_texts(image);
+  for (int i = 0; i < 20; ++i)
+    EXPECT_EQ(scan.entries[entry_of(scan, "opening/text1#" + std::to_string(i))].valid(), i < 6) << i;
+  // The overlay repacked: shorter texts give room to a longer one; nothing is written past the end.
+  auto wants = current_texts(scan);
+  for (int i = 0; i < 4; ++i) wants[entry_of(scan, "opening/text0#" + std::to_string(i))].resize(1);
+  wants[entry_of(scan, "opening/text1#2")].push_back('+');
+  auto r = import_texts(image, scan, wants);
+  expect_imported(image, scan, wants, r);
+  EXPECT_EQ(r.image.size(), image.size());
+}
+
 TEST(text_import, catalogue_problems_name_the_key) {
   auto image = fixture::build_rom(1);
   auto scan = scan_texts(image);
