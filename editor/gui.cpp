@@ -90,7 +90,11 @@ void gui_t::run() {
   while (window->running) tick();
 }
 
+// Input, update, draw, present, wait: the frame drawn shows what this step's input did.
 void gui_t::tick() {
+  window->pump();
+  // Closing: no frame to draw and nothing to wait for.
+  if (!window->running) return;
   if (data.changed) update_status();
   if (refresh_pages) {
     refresh_pages = false;
@@ -99,13 +103,14 @@ void gui_t::tick() {
   }
   for (auto& p : pages)
     if (p.page) p.page->tick();
-  root->render();
-  window->pump();
-  console->tick(window.get());
   track_edits();
   update_title();
-  // After the title: a question at the start then shows over a window that names its file.
+  root->render();
+  console->tick(window.get());
+  // After the title and the first frame: a question at the start shows over a window that
+  // shows its file.
   keep_recovery_copy();
+  if (data.changed || refresh_pages || root->needs_render() || console->needs_render()) platform::request_frame();
   platform::wait_frame();
 }
 

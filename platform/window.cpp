@@ -541,15 +541,23 @@ void wake_at(std::int64_t ms) {
   if (s.wake < 0 || ms < s.wake) s.wake = ms;
 }
 
+void request_frame() { state().frame_requested = true; }
+
 void wait_frame(int period_ms) {
   layer_state_t& s = state();
   std::int64_t now = backend().now_ms();
-  std::int64_t due = now + idle_wait_ms;
-  if (s.wake >= 0) due = std::min(due, s.wake);
-  for (const window_t* w : live_windows())
-    if (w->timer_period > 0) due = std::min(due, w->timer_due);
-  due = std::max(due, s.last_frame + period_ms);
-  if (due > now) backend().wait(int(std::min<std::int64_t>(due - now, idle_wait_ms)));
+  const bool at_once = s.frame_requested && !s.last_wait_skipped;
+  s.last_wait_skipped = at_once;
+  if (s.frame_requested) wake_at(now);
+  s.frame_requested = false;
+  if (!at_once) {
+    std::int64_t due = now + idle_wait_ms;
+    if (s.wake >= 0) due = std::min(due, s.wake);
+    for (const window_t* w : live_windows())
+      if (w->timer_period > 0) due = std::min(due, w->timer_due);
+    due = std::max(due, s.last_frame + period_ms);
+    if (due > now) backend().wait(int(std::min<std::int64_t>(due - now, idle_wait_ms)));
+  }
   s.wake = -1;
   s.last_frame = backend().now_ms();
 }
