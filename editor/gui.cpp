@@ -14,6 +14,7 @@
 #include "gui/dropbox.h"
 #include "gui/image.h"
 #include "gui/text_metrics.h"
+#include "platform/timeline.h"
 
 namespace navero_edit {
 
@@ -42,6 +43,7 @@ gui_t::gui_t(const initial_files_t& files) : console(std::make_unique<console_wi
 }
 
 void gui_t::construct(const initial_files_t& files) {
+  platform::mark_time("loaded");
   if (!files.rom_file.empty() && !data.rom_loaded())
     rom_bad = qo::file_size(files.rom_path + files.rom_file) >= 1;
   tab_notifier.bind(this, &gui_t::on_tab);
@@ -55,6 +57,7 @@ void gui_t::construct(const initial_files_t& files) {
     qo::print("the editor window could not be opened\n");
     window->running = false;
   }
+  platform::mark_time("window");
   rect_t<int> outer = window->window_rect(), screen = window->parent_rect();
   window->move({screen.left + (screen.width() - outer.width()) / 2 - outer.left,
                 screen.top + (screen.height() - outer.height()) / 2 - outer.top});
@@ -78,6 +81,7 @@ gui_t::~gui_t() {
   pages.clear();
   root.reset();
   window.reset();
+  platform::mark_time("gone");
 }
 
 // --- frame loop ----------------------------------------------------------------------------
@@ -87,6 +91,7 @@ void gui_t::run() {
   root->surface()->show();
   window->bring_to_foreground();
   window->show();
+  platform::mark_time("shown");
   while (window->running) tick();
 }
 

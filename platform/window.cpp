@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/desktop.h"
 #include "platform/keys.h"
+#include "platform/timeline.h"
 
 namespace qo::platform {
 
@@ -182,6 +183,7 @@ void dispatch_text(window_t& top, const std::string& utf8) {
 
 void dispatch_close(window_t& top) {
   if (!top.running) return;
+  if (top.kind == kind_main) mark_time("close");
   // A handler that answers 1 refuses the close: the window keeps running.
   if (top.report(event_close) == 1) return;
   if (is_alive(&top)) top.running = false;
@@ -478,6 +480,11 @@ void window_t::set_title(const std::string& text) {
 void window_t::present(const rect_t<int>* rects, int count) {
   if (!created || buffer.empty()) return;
   backend().present(*this, rects, count);
+  static bool first = true;
+  if (first && top_level()->kind == kind_main) {
+    first = false;
+    mark_time("first-frame");
+  }
 }
 
 void window_t::present_all() {
