@@ -23,19 +23,9 @@ using qo::rect_t;
 
 class WindowLayerSmoke : public ::testing::Test {
  public:
-  // One display for the suite, as a program has one: SDL opening a second display in the
-  // same process, or a window mapped while a fresh window manager is still starting, can
-  // leave SDL waiting for a map that never comes.
-  static void TearDownTestSuite() {
-    delete shared;
-    shared = nullptr;
-  }
   void SetUp() override {
     SMOKE_REQUIRE_TOOLS("Xvfb", "openbox", "wmctrl", "xdotool");
-    if (!shared) {
-      shared = new x_session_t;
-      failed = shared->start();
-    }
+    std::string failed = session.start();
     ASSERT_TRUE(failed.empty()) << failed;
     ::unsetenv("SDL_VIDEODRIVER");
     platform::set_backend(platform::make_sdl_backend());
@@ -46,7 +36,7 @@ class WindowLayerSmoke : public ::testing::Test {
     root = std::make_unique<qo::gui::window_t>(top.get(), rect_t<int>{0, 0, 300, 200}, nullptr, "root");
     root->surface()->show();
     top->show();
-    window = find_window(shared->xdotool, "Navero layer", std::chrono::seconds(20));
+    window = find_window(session.xdotool, "Navero layer", std::chrono::seconds(20));
     ASSERT_NE(window, 0u);
   }
   void TearDown() override {
@@ -61,8 +51,7 @@ class WindowLayerSmoke : public ::testing::Test {
     platform::wait_frame(1);
   }
 
-  static inline x_session_t* shared = nullptr;
-  static inline std::string failed;
+  x_session_t session;
   std::unique_ptr<platform::window_t> top;
   std::unique_ptr<qo::gui::window_t> root;
   unsigned long window = 0;
@@ -80,7 +69,7 @@ TEST_F(WindowLayerSmoke, AThousandPopupsLeaveTheProgramAnswering) {
     frame();
   }
   // Still answering: a pointer move made by another program reaches the toolkit.
-  auto moved = fixture::run_program({shared->xdotool, "mousemove", "--window", std::to_string(window), "77", "55"});
+  auto moved = fixture::run_program({session.xdotool, "mousemove", "--window", std::to_string(window), "77", "55"});
   ASSERT_EQ(moved.status, 0) << moved.err;
   auto end = clock_type::now() + std::chrono::seconds(10);
   while (clock_type::now() < end && !(root->context().mouse_x == 77 && root->context().mouse_y == 55)) frame();
@@ -98,7 +87,7 @@ TEST_F(WindowLayerSmoke, AnXErrorIsReportedAndSurvived) {
   auto sync = reinterpret_cast<int (*)(void*, int)>(::dlsym(x11, "XSync"));
   auto close_display = reinterpret_cast<int (*)(void*)>(::dlsym(x11, "XCloseDisplay"));
   ASSERT_TRUE(open_display && map && sync && close_display);
-  void* display = open_display(shared->display.c_str());
+  void* display = open_display(session.display.c_str());
   ASSERT_NE(display, nullptr);
   testing::internal::CaptureStderr();
   map(display, 0x3ffffffUL);
