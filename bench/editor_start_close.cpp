@@ -122,6 +122,8 @@ struct session_t {
       why_not = "openbox did not start";
       return;
     }
+    // It goes on starting a moment after it answers: a window mapped meanwhile can stay unmapped.
+    std::this_thread::sleep_for(300ms);
     rom = folder + "game.sfc";
     sram = folder + "game.srm";
     timeline = folder + "timeline.txt";
