@@ -9,6 +9,7 @@
 #include "foundation/filedata.h"
 #include "foundation/system.h"
 #include "gui/own_file_dialog.h"
+#include "platform/timeline.h"
 #include "platform/window.h"
 
 namespace {
@@ -64,6 +65,7 @@ void split_path(const std::string& path, std::string& folder, std::string& file)
 }  // namespace
 
 int main(int argc, char** argv) {
+  qo::platform::mark_time("main");
   qo::init_program_path(argv[0]);
   static const char usage[] = "usage: navero-editor [ROM [SRAM]] [--scale N]   (N from 1 to 16)\n";
   for (int i = 1; i < argc; ++i) {
@@ -99,5 +101,6 @@ int main(int argc, char** argv) {
     }
     editor.run();
   }
+  qo::platform::mark_time("exit");
   return 0;
 }

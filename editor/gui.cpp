@@ -15,6 +15,7 @@
 #include "gui/dropbox.h"
 #include "gui/image.h"
 #include "gui/text_metrics.h"
+#include "platform/timeline.h"
 
 namespace navero_edit {
 
@@ -44,6 +45,7 @@ gui_t::gui_t(const initial_files_t& files) : console(std::make_unique<console_wi
 
 void gui_t::construct(const initial_files_t& files) {
   load_initial_files(data, files);
+  platform::mark_time("loaded");
   if (!files.rom_file.empty() && !data.rom_loaded())
     rom_bad = qo::file_size(files.rom_path + files.rom_file) >= 1;
   tab_notifier.bind(this, &gui_t::on_tab);
@@ -57,6 +59,7 @@ void gui_t::construct(const initial_files_t& files) {
     qo::print("the editor window could not be opened\n");
     window->running = false;
   }
+  platform::mark_time("window");
   rect_t<int> outer = window->window_rect(), screen = window->parent_rect();
   window->move({screen.left + (screen.width() - outer.width()) / 2 - outer.left,
                 screen.top + (screen.height() - outer.height()) / 2 - outer.top});
@@ -80,6 +83,7 @@ gui_t::~gui_t() {
   pages.clear();
   root.reset();
   window.reset();
+  platform::mark_time("gone");
 }
 
 // --- frame loop ----------------------------------------------------------------------------
@@ -89,10 +93,15 @@ void gui_t::run() {
   root->surface()->show();
   window->bring_to_foreground();
   window->show();
+  platform::mark_time("shown");
   while (window->running) tick();
 }
 
+// Input, update, draw, present, wait: the frame drawn shows what this step's input did.
 void gui_t::tick() {
+  window->pump();
+  // Closing: no frame to draw and nothing to wait for.
+  if (!window->running) return;
   if (data.changed) update_status();
   if (refresh_pages) {
     refresh_pages = false;
@@ -101,13 +110,14 @@ void gui_t::tick() {
   }
   for (auto& p : pages)
     if (p.page) p.page->tick();
-  root->render();
-  window->pump();
-  console->tick(window.get());
   track_edits();
   update_title();
-  // After the title: a question at the start then shows over a window that names its file.
+  root->render();
+  console->tick(window.get());
+  // After the title and the first frame: a question at the start shows over a window that
+  // shows its file.
   keep_recovery_copy();
+  if (data.changed || refresh_pages || root->needs_render() || console->needs_render()) platform::request_frame();
   platform::wait_frame();
 }
 

@@ -291,11 +291,14 @@ void own_file_dialog_t::finish(bool chosen) {
   if (chosen) chosen_ = field_;
 }
 
+// Input first, then the frame that shows it.
 bool own_file_dialog_t::step() {
   if (finished_) return false;
-  root_->render();
   window_->pump();
-  return !finished_;
+  if (finished_) return false;
+  root_->render();
+  if (root_->needs_render()) platform::request_frame();
+  return true;
 }
 
 platform::dialog_result_t own_file_dialog_t::run() {

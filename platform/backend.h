@@ -76,6 +76,8 @@ struct layer_state_t {
   int scale = 1;
   std::int64_t last_frame = 0;
   std::int64_t wake = -1;  // when the next frame is wanted at the latest (-1: not asked)
+  bool frame_requested = false;  // the next wait returns at once
+  bool last_wait_skipped = false;  // the previous wait returned at once on request
 };
 layer_state_t& state();
 

@@ -15,6 +15,7 @@
 #include "platform/desktop.h"
 #include "platform/file_dialog.h"
 #include "platform/keys.h"
+#include "platform/timeline.h"
 
 namespace qo::platform {
 
@@ -412,9 +413,18 @@ class sdl_backend_t final : public backend_t {
     }
     // Files dropped on a window load like a chosen file.
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
-    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") survive_x_errors();
+    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
+      survive_x_errors();
+      // Our pixels are drawn in software: the X server's shared-memory images take them
+      // straight. An OpenGL renderer (also the one SDL puts behind a window surface) costs
+      // tens of milliseconds of driver loading before the first frame, for no gain here.
+      // The environment (SDL_RENDER_DRIVER, SDL_FRAMEBUFFER_ACCELERATION) still decides.
+      SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     SDL_EnableScreenSaver();
     SDL_StartTextInput();
+    mark_time("video");
     clicks_ = click_tracker_t(desktop_double_click_ms());
     return true;
   }

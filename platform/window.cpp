@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/desktop.h"
 #include "platform/keys.h"
+#include "platform/timeline.h"
 
 namespace qo::platform {
 
@@ -182,6 +183,7 @@ void dispatch_text(window_t& top, const std::string& utf8) {
 
 void dispatch_close(window_t& top) {
   if (!top.running) return;
+  if (top.kind == kind_main) mark_time("close");
   // A handler that answers 1 refuses the close: the window keeps running.
   if (top.report(event_close) == 1) return;
   if (is_alive(&top)) top.running = false;
@@ -478,6 +480,11 @@ void window_t::set_title(const std::string& text) {
 void window_t::present(const rect_t<int>* rects, int count) {
   if (!created || buffer.empty()) return;
   backend().present(*this, rects, count);
+  static bool first = true;
+  if (first && top_level()->kind == kind_main) {
+    first = false;
+    mark_time("first-frame");
+  }
 }
 
 void window_t::present_all() {
@@ -541,15 +548,23 @@ void wake_at(std::int64_t ms) {
   if (s.wake < 0 || ms < s.wake) s.wake = ms;
 }
 
+void request_frame() { state().frame_requested = true; }
+
 void wait_frame(int period_ms) {
   layer_state_t& s = state();
   std::int64_t now = backend().now_ms();
-  std::int64_t due = now + idle_wait_ms;
-  if (s.wake >= 0) due = std::min(due, s.wake);
-  for (const window_t* w : live_windows())
-    if (w->timer_period > 0) due = std::min(due, w->timer_due);
-  due = std::max(due, s.last_frame + period_ms);
-  if (due > now) backend().wait(int(std::min<std::int64_t>(due - now, idle_wait_ms)));
+  const bool at_once = s.frame_requested && !s.last_wait_skipped;
+  s.last_wait_skipped = at_once;
+  if (s.frame_requested) wake_at(now);
+  s.frame_requested = false;
+  if (!at_once) {
+    std::int64_t due = now + idle_wait_ms;
+    if (s.wake >= 0) due = std::min(due, s.wake);
+    for (const window_t* w : live_windows())
+      if (w->timer_period > 0) due = std::min(due, w->timer_due);
+    due = std::max(due, s.last_frame + period_ms);
+    if (due > now) backend().wait(int(std::min<std::int64_t>(due - now, idle_wait_ms)));
+  }
   s.wake = -1;
   s.last_frame = backend().now_ms();
 }

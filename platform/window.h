@@ -182,11 +182,17 @@ int default_scale(int client_width, int client_height);
 // Waits for the next frame and returns as soon as an event is pending, a window's timer
 // falls due or the time asked for with wake_at comes; never sooner than period_ms after the
 // previous frame unless an event is pending. With nothing of these an idle program sleeps
-// (up to idle_wait_ms, a safety net for a wake-up nobody asked for).
+// (up to idle_wait_ms, a safety net for a wake-up nobody asked for). A frame loop handles
+// its input, updates, draws and presents, then waits: what the input did is on the screen
+// before the loop sleeps.
 constexpr int idle_wait_ms = 1000;
 void wait_frame(int period_ms = 16);
 // Asks for a frame by the given time of the layer's clock (animations, blinking carets).
 void wake_at(std::int64_t ms);
+// Something changed after the frame was drawn: the next wait_frame returns at once. Asked
+// for again right after such a frame, it waits for the frame period instead, so that a
+// redraw that asks every frame runs at the frame rate, not in a busy loop.
+void request_frame();
 
 // Runs when the connection to the display is lost, just before the program ends (it cannot
 // go on without one): the last chance to put unsaved work somewhere. Empty: none.

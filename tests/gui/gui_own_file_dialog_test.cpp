@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,32 @@ TEST_F(OwnDialog, KeysMouseAndCloseThroughItsWindow) {
   hl->tap(escaped.window(), platform::vk_escape);
   escaped.step();
   EXPECT_EQ(escaped.result().status, platform::dialog_result_t::cancelled);
+}
+
+// The frame of the step that handled an input shows it.
+TEST_F(OwnDialog, TheStepThatHandlesAnInputShowsIt) {
+  struct case_t {
+    const char* what;
+    std::function<void(own_file_dialog_t&)> input;
+  };
+  const std::vector<case_t> cases = {
+      {"typed text", [&](own_file_dialog_t& d) { hl->text(d.window(), "x"); }},
+      {"key", [&](own_file_dialog_t& d) { hl->tap(d.window(), platform::vk_back); }},
+      {"row click", [&](own_file_dialog_t& d) { hl->click(d.window(), 40, 48 + 14 * 2 + 7); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    own_file_dialog_t d(false, "Load", "", folder);
+    d.step();
+    const std::vector<std::uint32_t> before = hl->shown(d.window());
+    c.input(d);
+    d.step();
+    const std::vector<std::uint32_t> first = hl->shown(d.window());
+    d.step();
+    d.step();
+    EXPECT_NE(before, hl->shown(d.window())) << "the input changed nothing";
+    EXPECT_EQ(first, hl->shown(d.window())) << "the step's frame does not show the input";
+  }
 }
 
 TEST_F(OwnDialog, SaveAsksBeforeReplacingAFile) {

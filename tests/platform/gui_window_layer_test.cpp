@@ -455,6 +455,21 @@ TEST_F(Layer, AnIdleFrameWaitLastsUntilTheNextTimerOrWakeUp) {
   EXPECT_EQ(hl->waits, (std::vector<int>{10}));
 }
 
+// A frame asked for after drawing comes at once; asked for again right after such a frame
+// it waits for the frame period (a redraw that asks every frame must not spin).
+TEST_F(Layer, ARequestedFrameComesAtOnceButNotTwiceInARow) {
+  hl->clock = 1000;
+  platform::wait_frame();
+  const std::vector<std::vector<int>> expected = {{}, {16}, {}, {platform::idle_wait_ms}};
+  const bool requested[] = {true, true, true, false};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (requested[i]) platform::request_frame();
+    hl->waits.clear();
+    platform::wait_frame();
+    EXPECT_EQ(hl->waits, expected[i]) << "wait " << i;
+  }
+}
+
 TEST_F(Layer, AnUnscriptedMessageBoxAnswersWithItsEscapeButton) {
   EXPECT_EQ(platform::message_box("t", "Replace it?", {"Replace", "Cancel"}), 1);
   EXPECT_EQ(platform::message_box("t", "Save?", {"Save", "Discard", "Cancel"}), 2);
