@@ -60,6 +60,11 @@ using fallback_dialog_t = dialog_result_t (*)(bool save, const std::string& titl
                                               std::string& name);
 void set_fallback_dialog(fallback_dialog_t dialog);
 fallback_dialog_t fallback_dialog();
+// A message box of our own, drawn like the rest of the program, likewise installed.
+using fallback_message_box_t = int (*)(const std::string& title, const std::string& text,
+                                       const std::vector<std::string>& buttons);
+void set_fallback_message_box(fallback_message_box_t box);
+fallback_message_box_t fallback_message_box();
 
 // The backend in use: SDL2 unless a test installed another one.
 backend_t& backend();
@@ -89,11 +94,19 @@ bool dispatch_key(window_t& top, int vk, bool down, bool repeat, int plain_char)
 // Text typed on the system's keyboard layout (UTF-8): one character event per code point,
 // the code point as the key.
 void dispatch_text(window_t& top, const std::string& utf8);
+// The pointer left top and is now at (x, y) of top's client coordinates (outside it).
+void dispatch_leave(window_t& top, int x, int y);
 void dispatch_close(window_t& top);
 void dispatch_activate(window_t& top, bool active);
 void dispatch_paint(window_t& top, const rect_t<int>& r);
 // Timer ticks and pending paints of every window; run at the end of a pump.
 void run_timers_and_paints();
 bool is_alive(const window_t* w);
+
+// The window a modal dialog belongs to: the newest open dialog, else the main window
+// (null when there is none).
+window_t* modal_owner();
+// A modal loop is about to start: no window keeps the mouse, whoever held it.
+void release_mouse_for_modal();
 
 }  // namespace qo::platform

@@ -29,7 +29,8 @@ std::vector<window_t*>& live_windows() {
 }
 
 bool is_top_level_kind(int kind) {
-  return kind == kind_resizable || kind == kind_main || kind == kind_popup || kind == kind_tool;
+  return kind == kind_resizable || kind == kind_main || kind == kind_popup || kind == kind_tool ||
+         kind == kind_dialog;
 }
 
 // The screen position of a window's client origin.
@@ -92,12 +93,40 @@ fallback_dialog_t& fallback_slot() {
 void set_fallback_dialog(fallback_dialog_t dialog) { fallback_slot() = dialog; }
 fallback_dialog_t fallback_dialog() { return fallback_slot(); }
 
+namespace {
+fallback_message_box_t& box_slot() {
+  static fallback_message_box_t f = nullptr;
+  return f;
+}
+}  // namespace
+
+void set_fallback_message_box(fallback_message_box_t box) { box_slot() = box; }
+fallback_message_box_t fallback_message_box() { return box_slot(); }
+
 layer_state_t& state() {
   static layer_state_t s;
   return s;
 }
 
 const std::vector<window_t*>& windows() { return live_windows(); }
+
+window_t* modal_owner() {
+  window_t* main = nullptr;
+  window_t* dialog = nullptr;
+  for (window_t* w : live_windows()) {
+    if (!w->created) continue;
+    if (w->kind == kind_dialog && w->visible) dialog = w;
+    if (!main && (w->kind == kind_main || w->kind == kind_resizable)) main = w;
+  }
+  return dialog ? dialog : main;
+}
+
+void release_mouse_for_modal() {
+  layer_state_t& s = state();
+  if (!s.capture) return;
+  s.capture = nullptr;
+  backend().capture(false);
+}
 
 bool is_alive(const window_t* w) {
   const auto& list = live_windows();
@@ -178,6 +207,13 @@ void dispatch_text(window_t& top, const std::string& utf8) {
     target->input.active = false;
     target->report(event_char);
   }
+}
+
+void dispatch_leave(window_t& top, int x, int y) {
+  // While a button is down the window holding the mouse follows it anyway.
+  const layer_state_t& s = state();
+  if (s.left || s.middle || s.right) return;
+  dispatch_mouse(top, event_mouse_move, x, y);
 }
 
 void dispatch_close(window_t& top) {
@@ -418,6 +454,7 @@ void window_t::hide() {
 void* window_t::native_handle() const { return backend().native_handle(*this); }
 
 bool window_t::file_dialog(bool save, const std::string& title_, const std::string& filter, std::string& name) {
+  release_mouse_for_modal();
   std::string prefilled = name;
   dialog_result_t r = backend().file_dialog(save, title_, filter, name);
   if (r.status == dialog_result_t::failed && save && !prefilled.empty()) {
@@ -488,6 +525,7 @@ void window_t::present_all() {
 // --- services ----------------------------------------------------------------
 
 int message_box(const std::string& title, const std::string& text, const std::vector<std::string>& buttons) {
+  release_mouse_for_modal();
   return backend().message_box(title, text, buttons.empty() ? std::vector<std::string>{"OK"} : buttons);
 }
 

@@ -49,6 +49,7 @@ enum kind_t : int {
   kind_surface = 5,    // the toolkit surface covering its parent's client area
   kind_tool = 6,       // a second fixed-size top-level window (the console); showing it never
                        // takes the keyboard focus, and it is never taken for the main window
+  kind_dialog = 7,     // a modal top-level window that stays above the window it belongs to
 };
 
 // Mouse buttons as indices into the button events (left 12, middle 15, right 18).
