@@ -170,7 +170,7 @@ bool gui_t::export_command(int mode, const std::string& item_path) {
     const std::vector<std::string> parts = split_path(item_path);
     std::string last = parts.empty() ? (mode == export_bitmaps ? "Bitmaps" : "Disassembly") : parts.back();
     std::string name = "export data here", file;
-    if (!window->file_dialog(true, "Export " + last, "Exported Data\t*.exporteddata\t", name)) return false;
+    if (!window->file_dialog(true, "Export " + last, "Exported Data\t*.exporteddata\t", name, true)) return false;
     if (!split_chosen_path(name, folder, file)) return false;
   }
   export_summary_t summary = export_data_summary(data, mode, folder);

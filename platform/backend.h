@@ -47,7 +47,7 @@ class backend_t {
   // The native window id a desktop dialog program attaches to (X11), 0 when none.
   virtual unsigned long dialog_parent() { return 0; }
   virtual dialog_result_t file_dialog(bool save, const std::string& title, const std::string& filter,
-                                      std::string& name) = 0;
+                                      std::string& name, bool folder) = 0;
   virtual int message_box(const std::string& title, const std::string& text,
                           const std::vector<std::string>& buttons) = 0;
   // Puts text (UTF-8) on the desktop's clipboard; false when it could not.
@@ -57,7 +57,7 @@ class backend_t {
 // A dialog of our own for a backend that finds no desktop dialog program; the toolkit
 // installs one (the layer cannot draw it itself).
 using fallback_dialog_t = dialog_result_t (*)(bool save, const std::string& title, const std::string& filter,
-                                              std::string& name);
+                                              std::string& name, bool folder);
 void set_fallback_dialog(fallback_dialog_t dialog);
 fallback_dialog_t fallback_dialog();
 // A message box of our own, drawn like the rest of the program, likewise installed.
@@ -106,6 +106,8 @@ bool is_alive(const window_t* w);
 // The window a modal dialog belongs to: the newest open dialog, else the main window
 // (null when there is none).
 window_t* modal_owner();
+// Forgets the folders the dialogs last chose (a new session of the tests).
+void forget_dialog_folders();
 // A modal loop is about to start: no window keeps the mouse, whoever held it.
 void release_mouse_for_modal();
 

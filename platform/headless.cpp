@@ -18,6 +18,7 @@ headless_t& use_headless() {
   headless_t& ref = *b;
   set_backend(std::move(b));
   state() = layer_state_t{};
+  forget_dialog_folders();
   return ref;
 }
 
@@ -234,9 +235,9 @@ void* headless_t::native_handle(const window_t& w) {
 }
 
 dialog_result_t headless_t::file_dialog(bool save, const std::string& title, const std::string& filter,
-                                        std::string& name) {
-  dialog_calls.push_back({save, title, filter, name});
-  if (own_dialogs && fallback_dialog()) return fallback_dialog()(save, title, filter, name);
+                                        std::string& name, bool folder) {
+  dialog_calls.push_back({save, title, filter, name, folder});
+  if (own_dialogs && fallback_dialog()) return fallback_dialog()(save, title, filter, name, folder);
   if (!dialog_failures.empty()) {
     int code = dialog_failures.front();
     dialog_failures.pop_front();

@@ -43,6 +43,7 @@ class headless_t final : public backend_t {
   struct dialog_call_t {
     bool save;
     std::string title, filter, name;
+    bool folder = false;
   };
   // Answers of the next file dialogs: a path, or nullopt for a cancel.
   std::deque<std::optional<std::string>> dialog_answers;
@@ -92,7 +93,7 @@ class headless_t final : public backend_t {
   bool is_foreground(const window_t& top) override { return foreground == &top; }
   void* native_handle(const window_t& w) override;
   dialog_result_t file_dialog(bool save, const std::string& title, const std::string& filter,
-                              std::string& name) override;
+                              std::string& name, bool folder) override;
   int message_box(const std::string& title, const std::string& text,
                   const std::vector<std::string>& buttons) override;
   bool set_clipboard(const std::string& text) override {

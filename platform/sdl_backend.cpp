@@ -332,9 +332,9 @@ class sdl_backend_t final : public backend_t {
   }
 
   dialog_result_t file_dialog(bool save, const std::string& title, const std::string& filter,
-                              std::string& name) override {
+                              std::string& name, bool folder) override {
     std::string tool = find_dialog_tool();
-    if (tool.empty() && fallback_dialog()) return fallback_dialog()(save, title, filter, name);
+    if (tool.empty() && fallback_dialog()) return fallback_dialog()(save, title, filter, name, folder);
     if (tool.empty()) {
       // No desktop dialog program: say so rather than pretend the user cancelled.
       message_box("Navero Editor",

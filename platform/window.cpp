@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <map>
 
 #include "platform/backend.h"
 #include "platform/desktop.h"
@@ -453,14 +454,32 @@ void window_t::hide() {
 
 void* window_t::native_handle() const { return backend().native_handle(*this); }
 
-bool window_t::file_dialog(bool save, const std::string& title_, const std::string& filter, std::string& name) {
+namespace {
+
+// The folder each kind of dialog (by its filter) chose last in this run.
+std::map<std::string, std::string>& last_folders() {
+  static std::map<std::string, std::string> folders;
+  return folders;
+}
+
+}  // namespace
+
+void forget_dialog_folders() { last_folders().clear(); }
+
+bool window_t::file_dialog(bool save, const std::string& title_, const std::string& filter, std::string& name,
+                           bool folder) {
   release_mouse_for_modal();
+  const std::string kind = filter + (folder ? "\n/" : "");
+  if (name.find('/') == std::string::npos) {
+    auto last = last_folders().find(kind);
+    if (last != last_folders().end()) name = last->second + name;
+  }
   std::string prefilled = name;
-  dialog_result_t r = backend().file_dialog(save, title_, filter, name);
+  dialog_result_t r = backend().file_dialog(save, title_, filter, name, folder);
   if (r.status == dialog_result_t::failed && save && !prefilled.empty()) {
     // The pre-filled name may be what the dialog refused: once more without it.
     name.clear();
-    r = backend().file_dialog(save, title_, filter, name);
+    r = backend().file_dialog(save, title_, filter, name, folder);
   }
   if (r.status == dialog_result_t::failed) {
     char text[80];
@@ -469,11 +488,13 @@ bool window_t::file_dialog(bool save, const std::string& title_, const std::stri
     // A desktop dialog that could not run is no answer from the user: ask with our own.
     if (fallback_dialog()) {
       name = prefilled;
-      r = fallback_dialog()(save, title_, filter, name);
+      r = fallback_dialog()(save, title_, filter, name, folder);
     }
   }
-  if (r.status != dialog_result_t::chosen) return false;
-  return !name.empty();
+  if (r.status != dialog_result_t::chosen || name.empty()) return false;
+  const std::size_t slash = name.rfind('/');
+  if (slash != std::string::npos) last_folders()[kind] = name.substr(0, slash + 1);
+  return true;
 }
 
 bool window_t::is_foreground() const {

@@ -267,7 +267,7 @@ TEST_F(Layer, AFailedSaveDialogIsShownOnceMoreWithoutTheName) {
 
 // A desktop dialog that could not run says so and then asks with our own dialog; a
 // cancel in the desktop dialog is an answer and asks nothing more.
-platform::dialog_result_t own_dialog(bool, const std::string&, const std::string&, std::string& name) {
+platform::dialog_result_t own_dialog(bool, const std::string&, const std::string&, std::string& name, bool) {
   name = "/tmp/own choice.srm";
   return {platform::dialog_result_t::chosen, 0};
 }
