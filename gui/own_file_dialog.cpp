@@ -153,7 +153,8 @@ own_file_dialog_t::own_file_dialog_t(bool save, const std::string& title, const 
             return 0;
           default: return -1;
         }
-      });
+      },
+      this);
   if (!window_->create()) {
     result_ = {platform::dialog_result_t::failed, 1};
     finished_ = true;

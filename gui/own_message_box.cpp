@@ -111,7 +111,8 @@ own_message_box_t::own_message_box_t(const std::string& title, const std::string
             }
           default: return -1;
         }
-      });
+      },
+      this);
   if (!window_->create()) {
     answer_ = int(buttons_.size()) - 1;  // nobody saw it: the answer that changes nothing
     return;
