@@ -94,8 +94,8 @@ bool dispatch_key(window_t& top, int vk, bool down, bool repeat, int plain_char)
 // Text typed on the system's keyboard layout (UTF-8): one character event per code point,
 // the code point as the key.
 void dispatch_text(window_t& top, const std::string& utf8);
-// The pointer left top and is now at (x, y) of top's client coordinates (outside it).
-void dispatch_leave(window_t& top, int x, int y);
+// The pointer left top (for another window or none): hovering in it ends.
+void dispatch_leave(window_t& top);
 void dispatch_close(window_t& top);
 void dispatch_activate(window_t& top, bool active);
 void dispatch_paint(window_t& top, const rect_t<int>& r);

@@ -82,7 +82,7 @@ void headless_t::pointer_to(int sx, int sy) {
     if (under_pointer_ != w && alive_top(under_pointer_)) {
       window_t* left = under_pointer_;
       under_pointer_ = w;
-      dispatch_leave(*left, sx - left->rect.left, sy - left->rect.top);
+      dispatch_leave(*left);
     }
     under_pointer_ = w;
     if (alive_top(w)) dispatch_mouse(*w, event_mouse_move, sx - w->rect.left, sy - w->rect.top);

@@ -544,12 +544,7 @@ class sdl_backend_t final : public backend_t {
             dispatch_paint(*w, {});
             break;
           case SDL_WINDOWEVENT_LEAVE: {
-            // Where the pointer went, which may be over another of our windows: the window
-            // holding the mouse must not take the edge of this one for it.
-            SDL_Point at{0, 0};
-            SDL_GetGlobalMouseState(&at.x, &at.y);
-            const point_t<int> origin = window_origin(*w);
-            dispatch_leave(*w, floor_div(at.x - origin.x, s), floor_div(at.y - origin.y, s));
+            dispatch_leave(*w);
             break;
           }
           case SDL_WINDOWEVENT_FOCUS_GAINED: dispatch_activate(*w, true); break;

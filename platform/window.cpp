@@ -210,11 +210,14 @@ void dispatch_text(window_t& top, const std::string& utf8) {
   }
 }
 
-void dispatch_leave(window_t& top, int x, int y) {
-  // While a button is down the window holding the mouse follows it anyway.
+void dispatch_leave(window_t& top) {
+  // While a button is down the window holding the mouse follows it anyway, and a window
+  // holding it for another (a menu for its submenus) hears the next move over that one:
+  // the edge of this window is no position of the pointer there.
   const layer_state_t& s = state();
   if (s.left || s.middle || s.right) return;
-  dispatch_mouse(top, event_mouse_move, x, y);
+  if (is_alive(s.capture) && s.capture->top_level() != &top) return;
+  dispatch_mouse(top, event_mouse_move, -1, -1);
 }
 
 void dispatch_close(window_t& top) {
