@@ -136,11 +136,30 @@ bool is_alive(const window_t* w) {
 
 // --- dispatch ----------------------------------------------------------------
 
+namespace {
+
+// The newest dialog shown: while it is open, no other window takes input.
+window_t* open_dialog() {
+  window_t* dialog = nullptr;
+  for (window_t* w : live_windows())
+    if (w->kind == kind_dialog && w->created && w->visible) dialog = w;
+  return dialog;
+}
+
+bool blocked_by_dialog(window_t& top) {
+  window_t* dialog = open_dialog();
+  return dialog && top.top_level() != dialog;
+}
+
+}  // namespace
+
 void dispatch_mouse(window_t& top, int event, int x, int y) {
   layer_state_t& s = state();
+  if (blocked_by_dialog(top)) return;
   window_t* target = &top;
   int tx = x, ty = y;
-  if (is_alive(s.capture)) {
+  window_t* dialog = open_dialog();
+  if (is_alive(s.capture) && (!dialog || s.capture->top_level() == dialog)) {
     target = s.capture;
   } else if (window_t* surface = surface_of(top)) {
     target = surface;
@@ -160,6 +179,7 @@ void dispatch_mouse(window_t& top, int event, int x, int y) {
 
 void dispatch_wheel(window_t& top, int x, int y, float notches) {
   layer_state_t& s = state();
+  if (blocked_by_dialog(top)) return;
   window_t* target = is_alive(s.focus) && s.focus->top_level() == &top ? s.focus : &top;
   // A popup never holds the focus and has no handler of its own: its surface takes the wheel.
   if (target == &top && !top.handler)
@@ -174,6 +194,7 @@ void dispatch_wheel(window_t& top, int x, int y, float notches) {
 
 bool dispatch_key(window_t& top, int vk, bool down, bool repeat, int plain_char) {
   layer_state_t& s = state();
+  if (blocked_by_dialog(top)) return down;
   window_t* target = is_alive(s.focus) && s.focus->top_level() == &top ? s.focus : &top;
   copy_state(*target);
   int code = key_code(vk);
@@ -197,6 +218,7 @@ bool dispatch_key(window_t& top, int vk, bool down, bool repeat, int plain_char)
 
 void dispatch_text(window_t& top, const std::string& utf8) {
   layer_state_t& s = state();
+  if (blocked_by_dialog(top)) return;
   std::size_t at = 0;
   while (at < utf8.size()) {
     int c = next_code_point(utf8, at);
@@ -221,7 +243,7 @@ void dispatch_leave(window_t& top) {
 }
 
 void dispatch_close(window_t& top) {
-  if (!top.running) return;
+  if (!top.running || blocked_by_dialog(top)) return;
   // A handler that answers 1 refuses the close: the window keeps running.
   if (top.report(event_close) == 1) return;
   if (is_alive(&top)) top.running = false;
