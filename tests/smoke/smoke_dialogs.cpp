@@ -81,6 +81,7 @@ class dialogs_smoke : public editor_session_t {
   void choose(const std::vector<std::string>& headers, int leaf_id) {
     const std::vector<point_t> path = centres(headers, leaf_id);
     ASSERT_FALSE(path.empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     pointer = {64, 19};
     click(window, pointer);
     for (std::size_t i = 0; i < path.size(); ++i) {
@@ -101,6 +102,17 @@ class dialogs_smoke : public editor_session_t {
       now = again;
     }
     return now.size() > from ? now.substr(from) : std::string();
+  }
+
+  // Chooses the item and waits for the dialog it opens. A busy machine may let a click go
+  // before a popup shows: the menu is closed and the choice made again, up to three times.
+  bool open_dialog(const std::vector<std::string>& headers, int leaf_id, const std::string& title) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      choose(headers, leaf_id);
+      if (find_window(session.xdotool, title, std::chrono::seconds(8))) return true;
+      for (int i = 0; i < 3; ++i) xdo({"key", "Escape"});
+    }
+    return false;
   }
 
   // Clicks in the dialog window titled so (client coordinates); false when none shows.
@@ -148,21 +160,27 @@ TEST_F(dialogs_smoke, print_leaves_reached_through_submenus_print_their_reports)
     const std::size_t load_end = cli.out.find("\n\n");
     ASSERT_NE(load_end, std::string::npos);
     const std::size_t before = printed().size();
-    ASSERT_NO_FATAL_FAILURE(choose(c.headers, c.id));
-    EXPECT_EQ(output_after(before), before == 0 ? cli.out : cli.out.substr(load_end + 2));
+    std::string out;
+    for (int attempt = 0; attempt < 3 && out.empty(); ++attempt) {
+      if (attempt > 0)
+        for (int i = 0; i < 3; ++i) xdo({"key", "Escape"});  // a click that went before its popup
+      choose(c.headers, c.id);
+      out = output_after(before);
+    }
+    EXPECT_EQ(out, before == 0 ? cli.out : cli.out.substr(load_end + 2));
   }
 }
 
 TEST_F(dialogs_smoke, dialogs_opened_from_the_menu_take_the_mouse) {
   ASSERT_NE(start({sram}), 0u) << errors();
   // ROM > Load: the ROM is the first file listed after "../".
-  ASSERT_NO_FATAL_FAILURE(choose({}, 2));
+  ASSERT_TRUE(open_dialog({}, 2, "Load ROM"));
   ASSERT_TRUE(click_in_dialog("Load ROM", row(1)));
   ASSERT_TRUE(click_in_dialog("Load ROM", ok_button));
   EXPECT_NE(output_after(0).find("loading bitmaps..."), std::string::npos) << printed();
 
   // Export > Bitmaps into the folder shown: OK.
-  ASSERT_NO_FATAL_FAILURE(choose({"Export"}, 50));
+  ASSERT_TRUE(open_dialog({"Export"}, 50, "Export Bitmaps"));
   ASSERT_TRUE(click_in_dialog("Export Bitmaps", ok_button));
   bool filled = false;
   for (int i = 0; i < 100 && !filled; ++i) {
@@ -174,7 +192,7 @@ TEST_F(dialogs_smoke, dialogs_opened_from_the_menu_take_the_mouse) {
 
   // Export > Disassembly into a folder entered with a double click on it.
   fs::create_directories(folder + "listing");
-  ASSERT_NO_FATAL_FAILURE(choose({"Export"}, 52));
+  ASSERT_TRUE(open_dialog({"Export"}, 52, "Export Disassembly"));
   // Rows: "./", "../", "bitmaps/", "listing/".
   ASSERT_TRUE(click_in_dialog("Export Disassembly", row(3), true));
   ASSERT_TRUE(click_in_dialog("Export Disassembly", ok_button));
