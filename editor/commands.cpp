@@ -1,4 +1,4 @@
-// The commands of the main window: the command table's rows and what each does, file dialogs, path splitting.
+// The main window's commands: the table's rows and what each does, file dialogs, paths.
 #include <cstdio>
 #include <string>
 
