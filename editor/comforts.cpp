@@ -5,6 +5,7 @@
 
 #include "disasm/exports.h"
 #include "editor/console_window.h"
+#include "editor/command_table.h"
 #include "editor/gui.h"
 #include "foundation/filedata.h"
 #include "foundation/system.h"
@@ -102,18 +103,16 @@ bool gui_t::on_key(platform::window_t& w) {
     return true;
   }
   if (!w.input.ctrl || w.input.alt) return false;
+  if (const command_t* c = key > 0 && key < 128 ? command_for_key(char(key)) : nullptr) {
+    command(c->id);
+    return true;
+  }
   switch (key) {
     case 'Z':
       w.input.shift ? redo() : undo();
       return true;
     case 'Y':
       redo();
-      return true;
-    case 'S':
-      command(1);
-      return true;
-    case 'O':
-      command(30);
       return true;
     case 'Q':
       if (close_requested()) window->running = false;

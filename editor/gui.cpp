@@ -1,6 +1,7 @@
 // The main window: construction, the frame loop, the fixed layout, tabs and status texts.
 //
 // Sections: construction; frame loop; layout; tabs; status.
+#include "editor/command_table.h"
 #include "editor/gui.h"
 
 #include "editor/console_window.h"
@@ -150,7 +151,8 @@ void gui_t::build_ui() {
   int left = margin_x;
   for (int i = 0; i < 3; ++i) {
     const int w = i < 2 ? w10 + 4 : init_w;
-    auto* b = new gui::button_t({left, slot_top, left + w, slot_top + row}, slot_labels[i], &command_notifier, 10 + i);
+    auto* b = new gui::button_t({left, slot_top, left + w, slot_top + row}, slot_labels[i], &command_notifier,
+                                  int(command_id_t::slot_1) + int(i));
     b->name = slot_names[i];
     b->bg->fill = false;
     b->bg->border = true;

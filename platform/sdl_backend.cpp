@@ -181,6 +181,11 @@ class sdl_backend_t final : public backend_t {
     w.native = n;
     by_id_[SDL_GetWindowID(n->window)] = &w;
     if (w.kind == kind_popup) place_popup(w);
+    if (w.kind == kind_dialog) {
+      // Modal to its owner and kept above it by the window manager.
+      window_t* owner = modal_owner();
+      if (owner && owner != &w && owner->native) SDL_SetWindowModalFor(n->window, owner->native->window);
+    }
     make_texture(w);
     return true;
   }
@@ -328,9 +333,9 @@ class sdl_backend_t final : public backend_t {
   }
 
   dialog_result_t file_dialog(bool save, const std::string& title, const std::string& filter,
-                              std::string& name) override {
+                              std::string& name, bool folder) override {
     std::string tool = find_dialog_tool();
-    if (tool.empty() && fallback_dialog()) return fallback_dialog()(save, title, filter, name);
+    if (tool.empty() && fallback_dialog()) return fallback_dialog()(save, title, filter, name, folder);
     if (tool.empty()) {
       // No desktop dialog program: say so rather than pretend the user cancelled.
       message_box("Navero Editor",
@@ -350,10 +355,8 @@ class sdl_backend_t final : public backend_t {
   }
 
   unsigned long dialog_parent() override {
-    unsigned long parent = 0;
-    for (window_t* w : windows())
-      if (w->native && (w->kind == kind_main || w->kind == kind_resizable)) parent = x11_window_of(w->native->window);
-    return parent;
+    window_t* owner = modal_owner();
+    return owner && owner->native ? x11_window_of(owner->native->window) : 0;
   }
 
   bool set_clipboard(const std::string& text) override {
@@ -362,6 +365,7 @@ class sdl_backend_t final : public backend_t {
 
   int message_box(const std::string& title, const std::string& text,
                   const std::vector<std::string>& buttons) override {
+    if (fallback_message_box() && modal_owner()) return fallback_message_box()(title, text, buttons);
     std::vector<SDL_MessageBoxButtonData> data;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
       Uint32 flags = 0;
@@ -369,9 +373,8 @@ class sdl_backend_t final : public backend_t {
       if (i + 1 == buttons.size()) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
       data.push_back({flags, int(i), buttons[i].c_str()});
     }
-    SDL_Window* parent = nullptr;
-    for (window_t* w : windows())
-      if (w->native && w->kind == kind_main) parent = w->native->window;
+    window_t* owner = modal_owner();
+    SDL_Window* parent = owner && owner->native ? owner->native->window : nullptr;
     SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, parent, title.c_str(), text.c_str(), int(data.size()),
                            data.data(), nullptr};
     int chosen = -1;
@@ -551,8 +554,7 @@ class sdl_backend_t final : public backend_t {
             dispatch_paint(*w, {});
             break;
           case SDL_WINDOWEVENT_LEAVE: {
-            const layer_state_t& st = state();
-            if (!st.left && !st.middle && !st.right) dispatch_mouse(*w, event_mouse_move, -1, -1);
+            dispatch_leave(*w);
             break;
           }
           case SDL_WINDOWEVENT_FOCUS_GAINED: dispatch_activate(*w, true); break;

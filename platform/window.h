@@ -49,6 +49,7 @@ enum kind_t : int {
   kind_surface = 5,    // the toolkit surface covering its parent's client area
   kind_tool = 6,       // a second fixed-size top-level window (the console); showing it never
                        // takes the keyboard focus, and it is never taken for the main window
+  kind_dialog = 7,     // a modal top-level window that stays above the window it belongs to
 };
 
 // Mouse buttons as indices into the button events (left 12, middle 15, right 18).
@@ -111,8 +112,11 @@ class window_t {
   void set_transparency(bool on) { transparent = on; }
   void* native_handle() const;
   // Texts in UTF-8; filter: description TAB patterns TAB, repeated. name: in the
-  // pre-filled name, out the chosen path.
-  bool file_dialog(bool save, const std::string& title, const std::string& filter, std::string& name);
+  // pre-filled name, out the chosen path. folder: the choice is the folder the path names
+  // (our own dialog then chooses folders). A name without a folder starts in the folder
+  // last chosen in this run by a dialog of the same filter.
+  bool file_dialog(bool save, const std::string& title, const std::string& filter, std::string& name,
+                   bool folder = false);
   bool is_foreground() const;
   bool parent_is_foreground() const;
   void bring_to_foreground(bool self = true);
