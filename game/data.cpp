@@ -41,7 +41,7 @@ void data_t::construct(const initial_files_t& files) {
   if (!sram_path.empty() && !sram_file.empty()) {
     qo::filedata_t file;
     std::string path = sram_path + sram_file;
-    if (load_file_reporting(file, path)) take_sram_data(std::move(file), path);
+    if (load_file_reporting(file, path, save_file_kind)) take_sram_data(std::move(file), path);
   }
   if (!item_options_built) build_item_options({});
 }
@@ -65,8 +65,8 @@ std::uint8_t* data_t::current_slot() {
   }
 }
 
-bool load_file_reporting(qo::filedata_t& file, const std::string& path) {
-  qo::load_result_t loaded = qo::file_load_checked(file, path);
+bool load_file_reporting(qo::filedata_t& file, const std::string& path, const qo::file_kind_t& kind) {
+  qo::load_result_t loaded = qo::file_load_checked(file, path, kind);
   if (loaded.error == qo::load_error_t::none || loaded.error == qo::load_error_t::cannot_open) return true;
   qo::print("%s\n", loaded.message.c_str());
   return false;

@@ -28,7 +28,7 @@ bool data_t::load_rom(const char* folder, const char* file) {
   rom_valid = false;
   qo::filedata_t data;
   // A missing file stays empty; a file that cannot be read whole is not loaded at all.
-  if (!load_file_reporting(data, std::string(folder) + file)) {
+  if (!load_file_reporting(data, std::string(folder) + file, rom_file_kind)) {
     release_rom();
     rom_size = 0;
     qo::file_unload(rom_file_data);

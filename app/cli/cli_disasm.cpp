@@ -19,6 +19,7 @@ int run_disasm(const args_t& args) {
 
   navero_edit::data_t data;
   if (!use_db_option(options, data)) return exit_failed;
+  if (!check_input(options.positional[0], navero_edit::rom_file_kind, "ROM file")) return exit_failed;
   std::string rom_folder, rom_file;
   split_path(options.positional[0], rom_folder, rom_file);
   if (!data.load_rom(rom_folder, rom_file)) {

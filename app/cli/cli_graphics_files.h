@@ -11,10 +11,7 @@ namespace navero_cli::graphics {
 // Loads the ROM through the data owner (its own lines go to standard output,
 // the catalogue is built); false after an error message.
 inline bool load_rom(navero_edit::data_t& data, const std::string& path) {
-  if (!qo::file_exists(path)) {
-    error("cannot read ROM file %s", path.c_str());
-    return false;
-  }
+  if (!check_input(path, navero_edit::rom_file_kind, "ROM file")) return false;
   auto slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
