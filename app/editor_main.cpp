@@ -54,10 +54,11 @@ int parse(int argc, char** argv, options_t& o) {
 }
 
 // Folder (with its separator) and file name of a path, as the data owner takes them.
+// A file named without a folder is in the working folder.
 void split_path(const std::string& path, std::string& folder, std::string& file) {
-  std::size_t slash = path.rfind('/');
-  folder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
-  file = slash == std::string::npos ? path : path.substr(slash + 1);
+  qo::path_parts_t parts = qo::path_parts(path);
+  folder = parts.folder.empty() ? "./" : parts.folder;
+  file = parts.file;
 }
 
 

@@ -66,7 +66,7 @@ const db_t& reload_configuration(db_t& db, const std::string& db_location, db_lo
   db_load_report_t report;
   struct stat st;
   // A missing database is allowed (generated names only); one that is there but unreadable is said.
-  if (db.load_file(db_location, 0, &report) || ::stat(db_location.c_str(), &st) != 0) {
+  if (db.load_file(db_location, &report) || ::stat(db_location.c_str(), &st) != 0) {
     report.error.clear();
   } else {
     log("%s\n", report.error.c_str());

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
+#include "disasm/exports.h"
 #include "editor/console_window.h"
 #include "editor/gui.h"
 #include "foundation/filedata.h"
 #include "foundation/system.h"
-#include "graphics/export.h"
 #include "gui/text.h"
 #include "platform/backend.h"
 #include "platform/keys.h"

@@ -2,13 +2,14 @@
 #include <cstdio>
 #include <string>
 
+#include "disasm/exports.h"
 #include "editor/gui.h"
 #include "foundation/db.h"
 #include "foundation/filedata.h"
 #include "foundation/system.h"
 #include "game/reports.h"
 #include "game/sram_diff.h"
-#include "graphics/export.h"
+#include "graphics/rom_files.h"
 #include "gui/dropbox.h"
 
 namespace navero_edit {
@@ -64,10 +65,10 @@ std::vector<std::string> split_path(const std::string& path) {
 }
 
 bool split_chosen_path(const std::string& path, std::string& folder, std::string& file) {
-  const std::size_t sep = path.find_last_of("\\/");
-  if (sep == std::string::npos) return false;
-  folder = path.substr(0, sep + 1);
-  file = path.substr(sep + 1);
+  qo::path_parts_t parts = qo::path_parts(path);
+  if (parts.folder.empty()) return false;
+  folder = std::move(parts.folder);
+  file = std::move(parts.file);
   return true;
 }
 
@@ -233,7 +234,7 @@ bool gui_t::quick_save() {
 void gui_t::load_rom(const std::string& folder, const std::string& file) {
   imports.image_replaced(data);
   const auto before = data.init_save;
-  const bool ok = data.load_rom(folder, file);
+  const bool ok = navero_edit::load_rom(data, folder, file);
   rom_bad = !ok && qo::file_size(folder + file) >= 1;
   // A new initial save block is no edit of the user's.
   if (before != data.init_save) history.restart(data);

@@ -10,6 +10,7 @@
 #include "foundation/font.h"
 #include "foundation/system.h"
 #include "graphics/catalogue.h"
+#include "graphics/rom_files.h"
 #include "gui/box.h"
 #include "gui/dropbox.h"
 #include "gui/image.h"
@@ -37,11 +38,12 @@ void gui_t::callback_t::request_refresh() { owner->refresh_pages = true; }
 
 gui_t::gui_t() : gui_t(initial_files_t{}) {}
 
-gui_t::gui_t(const initial_files_t& files) : console(std::make_unique<console_window_t>()), data(files) {
+gui_t::gui_t(const initial_files_t& files) : console(std::make_unique<console_window_t>()) {
   construct(files);
 }
 
 void gui_t::construct(const initial_files_t& files) {
+  load_initial_files(data, files);
   if (!files.rom_file.empty() && !data.rom_loaded())
     rom_bad = qo::file_size(files.rom_path + files.rom_file) >= 1;
   tab_notifier.bind(this, &gui_t::on_tab);

@@ -6,10 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#include "editor/item_options.h"
 #include "foundation/system.h"
 #include "game/data.h"
 #include "game/reports.h"
 #include "game/sram_diff.h"
+#include "graphics/rom_files.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -88,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // first valid image only, so the runs spend their time on the reports.
   static navero_edit::data_t owner;
   owner.slot = 0;
-  owner.load_rom_data(rom_file(mode, data, size), "", "fuzz.sfc");
-  owner.build_item_options(owner.image());
+  navero_edit::load_rom_data(owner, rom_file(mode, data, size), "", "fuzz.sfc");
+  (void)navero_edit::item_option_text(navero_edit::build_item_list(owner.image()));
   owner.take_sram_data(sram_file(mode, data, size), "fuzz.srm");
   static const char* const filters[] = {nullptr,        "type=helmet;", "type=charm;", "class=mage;",
                                         "class=ninja;", "type=weapon;class=warrior;", "type=;x"};

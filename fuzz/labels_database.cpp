@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qo::output_capture_t quiet_log(qo::output_capture_t::channel_t::log);
   qo::db_t db("navero");
   qo::db_load_report_t report;
-  db.load_text({reinterpret_cast<const char*>(data + 1), size - 1}, 0, &report);
+  db.load_text({reinterpret_cast<const char*>(data + 1), size - 1}, &report);
   auto names = qo::collect_names(*rom, qo::configuration_root(db), overlay);
   for (auto format : {qo::label_format_t::mlb, qo::label_format_t::sym}) {
     check_unique(qo::label_file_text(names, format, rom->size()), format);

@@ -9,6 +9,7 @@
 #include "game/data.h"
 #include "game/sram_diff.h"
 #include "game/sram_dump.h"
+#include "graphics/rom_files.h"
 #include "tests/support/fixture.h"
 #include "tests/support/fixture_game.h"
 
@@ -27,7 +28,7 @@ struct owners_t {
   navero_edit::data_t with_rom, a, b;
   owners_t() {
     qo::output_capture_t quiet;
-    with_rom.load_rom_data(fixture::as_file(tables_rom(), "game.sfc"), "", "game.sfc");
+    navero_edit::load_rom_data(with_rom, fixture::as_file(tables_rom(), "game.sfc"), "", "game.sfc");
   }
 };
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/bitmap.h"
 #include "foundation/filedata.h"
-#include "graphics/bitmap.h"
 
 namespace qo::gfx {
 

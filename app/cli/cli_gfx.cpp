@@ -102,7 +102,7 @@ bool reloads_as_expected(std::span<const std::uint8_t> image, const std::string&
   file.name = out;
   {
     qo::output_capture_t quiet;
-    if (!data.load_rom_data(std::move(file), "", out) || !data.catalogue) {
+    if (!navero_edit::load_rom_data(data, std::move(file), "", out) || !data.catalogue) {
       why = "it does not load as a ROM";
       return false;
     }
