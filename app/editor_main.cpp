@@ -1,4 +1,5 @@
 // navero-editor: the editor window.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +68,9 @@ void split_path(const std::string& path, std::string& folder, std::string& file)
 int main(int argc, char** argv) {
   qo::platform::mark_time("main");
   qo::init_program_path(argv[0]);
+  // A write past the file size limit then fails like a full disk, and its temporary file is
+  // removed, instead of the signal ending the process with the file left behind.
+  std::signal(SIGXFSZ, SIG_IGN);
   static const char usage[] = "usage: navero-editor [ROM [SRAM]] [--scale N]   (N from 1 to 16)\n";
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {

@@ -201,7 +201,13 @@ void gui_t::update_title() {
 
 void gui_t::open_dropped(const std::string& path) {
   std::string folder, file;
-  if (!qo::file_exists(path) || !split_chosen_path(path, folder, file)) {
+  // Looked at before anything opens it: a FIFO or a device is refused, not waited on.
+  const qo::load_result_t checked = qo::check_input_file(path, qo::any_file);
+  if (!checked) {
+    std::fprintf(stderr, "navero-editor: %s; nothing was loaded\n", checked.message.c_str());
+    return;
+  }
+  if (!split_chosen_path(path, folder, file)) {
     std::fprintf(stderr, "navero-editor: cannot read the dropped file %s\n", path.c_str());
     return;
   }

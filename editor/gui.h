@@ -22,7 +22,7 @@ namespace navero_edit {
 // File sizes that make a file a ROM (1 MiB, with or without a copier header) or a save (both
 // slots, up to the largest battery memory of the console's cartridges).
 inline bool rom_sized(std::uint64_t size) { return size == 0x100000 || size == 0x100000 + 512; }
-inline bool save_sized(std::uint64_t size) { return size >= sram_min_bytes && size <= 0x20000; }
+inline bool save_sized(std::uint64_t size) { return size >= sram_min_bytes && size <= sram_max_bytes; }
 
 // The menu description, quoted whole.
 extern const char* const menu_description;

@@ -254,7 +254,7 @@ const std::optional<std::string>& cached_file(file_cache_t& cache, const std::st
   if (it != cache.end()) return it->second;
   std::optional<std::string> contents;
   filedata_t inc;
-  if (file_exists(path) && file_load_checked(inc, path, db_t::max_expanded_size)) {
+  if (file_load_checked(inc, path, database_file)) {
     contents.emplace(reinterpret_cast<const char*>(inc.bytes().data()), inc.size);
   }
   return cache.emplace(path, std::move(contents)).first->second;
@@ -532,7 +532,7 @@ bool db_t::load_text(std::string_view text, db_load_report_t* report) {
 
 bool db_t::load_file(const std::string& path, db_load_report_t* report) {
   filedata_t file;
-  load_result_t loaded = file_load_checked(file, path);
+  load_result_t loaded = file_load_checked(file, path, database_file);
   if (!loaded || file.size == 0) {
     if (report) report->error = loaded ? path + " is empty" : loaded.message;
     return false;

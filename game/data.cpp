@@ -46,8 +46,8 @@ std::uint8_t* data_t::current_slot() {
   }
 }
 
-bool load_file_reporting(qo::filedata_t& file, const std::string& path) {
-  qo::load_result_t loaded = qo::file_load_checked(file, path);
+bool load_file_reporting(qo::filedata_t& file, const std::string& path, const qo::file_kind_t& kind) {
+  qo::load_result_t loaded = qo::file_load_checked(file, path, kind);
   if (loaded.error == qo::load_error_t::none || loaded.error == qo::load_error_t::cannot_open) return true;
   qo::print("%s\n", loaded.message.c_str());
   return false;

@@ -19,6 +19,11 @@ struct bitmaps_t;
 constexpr std::size_t slot_bytes = 4096;
 constexpr std::size_t sram_min_bytes = 2 * slot_bytes;  // two save slots
 constexpr std::int32_t image_bytes = 0x100000;          // the valid part of the ROM image
+constexpr std::size_t sram_max_bytes = 0x20000;         // the largest battery memory of a cartridge
+
+// The files the owner loads: a ROM image (with or without a 512-byte copier header) and a save.
+constexpr qo::file_kind_t rom_file_kind{"ROM image", std::uint64_t(image_bytes) + 512};
+constexpr qo::file_kind_t save_file_kind{"save file", sram_max_bytes};
 
 using image_t = std::span<const std::uint8_t>;
 
@@ -88,8 +93,9 @@ struct data_t {
   void release_rom();
 };
 
-// Loads a whole file; a file that exists but cannot be read whole is reported on the
-// console and gives false (a missing file gives true and no data, as an empty one).
-bool load_file_reporting(qo::filedata_t& file, const std::string& path);
+// Loads a whole file of the kind; a file that exists but is no regular file, is too large for
+// the kind or cannot be read whole is reported on the console and gives false (a missing file
+// gives true and no data, as an empty one).
+bool load_file_reporting(qo::filedata_t& file, const std::string& path, const qo::file_kind_t& kind);
 
 }  // namespace navero_edit

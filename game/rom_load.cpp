@@ -24,7 +24,7 @@ bool data_t::take_rom_file(const std::string& folder, const std::string& file) {
   rom_valid = false;
   qo::filedata_t data;
   // A missing file stays empty; a file that cannot be read whole is not loaded at all.
-  if (!load_file_reporting(data, folder + file)) {
+  if (!load_file_reporting(data, folder + file, rom_file_kind)) {
     release_rom();
     rom_size = 0;
     qo::file_unload(rom_file_data);

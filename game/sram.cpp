@@ -50,7 +50,7 @@ bool data_t::load_sram(const char* folder, const char* file) {
   if (!folder || !file) return sram != nullptr;
   qo::filedata_t data;
   std::string path = std::string(folder) + file;
-  if (!load_file_reporting(data, path)) {
+  if (!load_file_reporting(data, path, save_file_kind)) {
     sram = nullptr;
     qo::file_unload(sram_file_data);
     return false;

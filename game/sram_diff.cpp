@@ -1,6 +1,7 @@
 // The SRAM comparison tests.
 #include "game/sram_diff.h"
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -65,6 +66,23 @@ void test_unknown_fields(const data_t& data, const std::uint8_t* a, const std::u
 
 namespace {
 
+// A text from a save or a ROM on one line: control characters and backslashes as "\xNN".
+std::string one_line(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F || c == '\\') {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", u);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 bool elements(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t size, std::uint32_t count,
               const std::function<std::string(std::uint32_t)>& name) {
   bool equal = true;
@@ -83,7 +101,7 @@ bool elements(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t size, 
     }
     if (name) {
       std::string n = name(i);
-      if (!n.empty()) line += "  " + n;
+      if (!n.empty()) line += "  " + one_line(n);
     }
     line += "\n\t    : ";
     for (std::uint32_t k = 0; k < size; ++k) {
@@ -129,7 +147,7 @@ bool diff_changed_fields(const std::uint8_t* a, const std::uint8_t* b, std::uint
       std::string ta = field_text(fa, room), tb = field_text(fb, room);
       if (ta == tb) continue;
       print_heading(f);
-      qo::print("\t%s\n\t%s\n", ta.c_str(), tb.c_str());
+      qo::print("\t%s\n\t%s\n", one_line(ta).c_str(), one_line(tb).c_str());
     } else {
       if (std::memcmp(fa, fb, bytes) == 0) continue;
       print_heading(f);

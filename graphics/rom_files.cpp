@@ -48,7 +48,7 @@ void load_initial_files(data_t& data, const initial_files_t& files) {
   if (!files.sram_path.empty() && !files.sram_file.empty()) {
     qo::filedata_t file;
     std::string path = files.sram_path + files.sram_file;
-    if (load_file_reporting(file, path)) data.take_sram_data(std::move(file), path);
+    if (load_file_reporting(file, path, save_file_kind)) data.take_sram_data(std::move(file), path);
   }
 }
 

@@ -20,6 +20,7 @@ int run_disasm(const args_t& args) {
 
   navero_edit::data_t data;
   if (!use_db_option(options, data)) return exit_failed;
+  if (!check_input(options.positional[0], navero_edit::rom_file_kind, "ROM file")) return exit_failed;
   qo::path_parts_t rom = qo::path_parts(options.positional[0]);
   if (!navero_edit::load_rom(data, rom.folder, rom.file)) {
     error("cannot disassemble %s", options.positional[0].c_str());

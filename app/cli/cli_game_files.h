@@ -22,10 +22,7 @@ inline bool parse_int(const std::string& text, int& out) {
 inline bool use_db_option(const options_t& options, navero_edit::data_t& data) {
   const std::string* db = options.get("db");
   if (!db) return true;
-  if (!qo::file_exists(*db)) {
-    error("cannot read database %s", db->c_str());
-    return false;
-  }
+  if (!check_input(*db, qo::database_file, "database")) return false;
   qo::path_parts_t parts = qo::path_parts(*db);
   data.db_path = parts.folder;
   data.db_file = parts.file;
@@ -34,10 +31,7 @@ inline bool use_db_option(const options_t& options, navero_edit::data_t& data) {
 
 // Loads the ROM (its own lines go to standard output); false after an error message.
 inline bool load_rom_file(navero_edit::data_t& data, const std::string& path) {
-  if (!qo::file_exists(path)) {
-    error("cannot read ROM file %s", path.c_str());
-    return false;
-  }
+  if (!check_input(path, navero_edit::rom_file_kind, "ROM file")) return false;
   qo::path_parts_t parts = qo::path_parts(path);
   if (!navero_edit::load_rom(data, parts.folder, parts.file)) {
     error("%s is not a compatible ROM", path.c_str());
@@ -47,10 +41,7 @@ inline bool load_rom_file(navero_edit::data_t& data, const std::string& path) {
 }
 
 inline bool load_sram_file(navero_edit::data_t& data, const std::string& path) {
-  if (!qo::file_exists(path)) {
-    error("cannot read SRAM file %s", path.c_str());
-    return false;
-  }
+  if (!check_input(path, navero_edit::save_file_kind, "SRAM file")) return false;
   if (qo::file_size(path) < navero_edit::sram_min_bytes) {
     // load_sram refuses it too and says so on the console.
     error("%s is too short to be a save file (%llu bytes, needs %zu)", path.c_str(),

@@ -8,15 +8,15 @@
 #include "app/cli/cli.h"
 #include "foundation/filedata.h"
 #include "foundation/patch.h"
+#include "game/data.h"
 #include "game/text_po.h"
 #include "graphics/picture_import.h"
 
 namespace navero_cli {
 namespace {
 
-constexpr std::uint64_t max_rom_file = 16u << 20;
-constexpr std::uint64_t max_table_file = 1u << 20;
-constexpr std::uint64_t max_po_file = 64u << 20;
+constexpr qo::file_kind_t table_file{"text table", std::uint64_t(1) << 20};
+constexpr qo::file_kind_t po_file{"PO catalogue", std::uint64_t(64) << 20};
 constexpr std::size_t copier_header = 512;
 
 // A ROM file: its copier header (if any) and the game image after it.
@@ -26,14 +26,8 @@ struct rom_t {
   navero_edit::image_t image() const { return file.bytes().subspan(header); }
 };
 
-bool load(const std::string& path, qo::filedata_t& file, std::uint64_t max_bytes) {
-  qo::load_result_t loaded = qo::file_load_checked(file, path, max_bytes);
-  if (!loaded) error("%s", loaded.message.c_str());
-  return bool(loaded);
-}
-
 bool load_rom(const std::string& path, rom_t& rom) {
-  if (!load(path, rom.file, max_rom_file)) return false;
+  if (!load_input(rom.file, path, navero_edit::rom_file_kind)) return false;
   rom.header = qo::has_copier_header(rom.file.size) ? copier_header : 0;
   if (!navero_edit::compatible_image(rom.image())) {
     error("%s is not a compatible ROM", path.c_str());
@@ -47,7 +41,7 @@ bool load_table(const navero_cli::options_t& options, qo::text_table_t& table) {
   const std::string* path = options.get("table");
   if (!path) return true;
   qo::filedata_t file;
-  if (!load(*path, file, max_table_file)) return false;
+  if (!load_input(file, *path, table_file)) return false;
   std::string why;
   if (table.load({reinterpret_cast<const char*>(file.data()), file.size}, why)) return true;
   error("%s: %s", path->c_str(), why.c_str());
@@ -56,7 +50,7 @@ bool load_table(const navero_cli::options_t& options, qo::text_table_t& table) {
 
 bool load_po(const std::string& path, qo::po_catalogue_t& po) {
   qo::filedata_t file;
-  if (!load(path, file, max_po_file)) return false;
+  if (!load_input(file, path, po_file)) return false;
   po = qo::read_po(file.bytes(), path);
   if (!po) error("%s", po.message.c_str());
   return bool(po);
