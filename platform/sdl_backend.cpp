@@ -102,15 +102,17 @@ int on_x_error(void*, x_error_event_t* e) {
   return 0;
 }
 
-// A lost connection cannot be survived (Xlib ends the process after this handler), but the
-// program gets to keep its unsaved work first.
+// A lost connection cannot be survived (Xlib ends the process if this handler returns), but
+// the program gets to keep its unsaved work first.
 using io_handler_fn = int (*)(void*);
-io_handler_fn previous_io_handler = nullptr;
 
-int on_x_io_error(void* display) {
+int on_x_io_error(void*) {
   std::fprintf(stderr, "wnd::ms32: the connection to the display was lost\n");
   display_lost();
-  return previous_io_handler ? previous_io_handler(display) : 0;
+  // Not Xlib's own end (exit): the destructors would take SDL's windows down over the dead
+  // connection, where SDL waits for an answer that never comes, at full speed.
+  std::fflush(nullptr);
+  std::_Exit(1);
 }
 
 void survive_x_errors() {
@@ -120,10 +122,7 @@ void survive_x_errors() {
   auto set = reinterpret_cast<handler_fn (*)(handler_fn)>(::dlsym(x11, "XSetErrorHandler"));
   if (set) set(&on_x_error);
   auto set_io = reinterpret_cast<io_handler_fn (*)(io_handler_fn)>(::dlsym(x11, "XSetIOErrorHandler"));
-  if (set_io) {
-    io_handler_fn previous = set_io(&on_x_io_error);
-    if (previous != &on_x_io_error) previous_io_handler = previous;
-  }
+  if (set_io) set_io(&on_x_io_error);
   ::dlclose(x11);  // SDL keeps its own reference
 }
 
