@@ -394,6 +394,10 @@ class sdl_backend_t final : public backend_t {
     // A window-close is answered by its handler; no quit event follows it.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    // Before SDL opens the display: SDL puts the handlers it found back when it closes the
+    // display, so an error answered during the close still reaches ours, not Xlib's (which
+    // ends the process with status 1).
+    survive_x_errors();
     // A server that is resetting refuses connections for a moment: try a few times.
     for (int attempt = 0; attempt < 5 && !video_; ++attempt) {
       if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -413,7 +417,6 @@ class sdl_backend_t final : public backend_t {
     // Files dropped on a window load like a chosen file.
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
-      survive_x_errors();
       // Our pixels are drawn in software: the X server's shared-memory images take them
       // straight. An OpenGL renderer (also the one SDL puts behind a window surface) costs
       // tens of milliseconds of driver loading before the first frame, for no gain here.
