@@ -102,15 +102,17 @@ int on_x_error(void*, x_error_event_t* e) {
   return 0;
 }
 
-// A lost connection cannot be survived (Xlib ends the process after this handler), but the
-// program gets to keep its unsaved work first.
+// A lost connection cannot be survived (Xlib ends the process if this handler returns), but
+// the program gets to keep its unsaved work first.
 using io_handler_fn = int (*)(void*);
-io_handler_fn previous_io_handler = nullptr;
 
-int on_x_io_error(void* display) {
+int on_x_io_error(void*) {
   std::fprintf(stderr, "wnd::ms32: the connection to the display was lost\n");
   display_lost();
-  return previous_io_handler ? previous_io_handler(display) : 0;
+  // Not Xlib's own end (exit): the destructors would take SDL's windows down over the dead
+  // connection, where SDL waits for an answer that never comes, at full speed.
+  std::fflush(nullptr);
+  std::_Exit(1);
 }
 
 void survive_x_errors() {
@@ -120,10 +122,7 @@ void survive_x_errors() {
   auto set = reinterpret_cast<handler_fn (*)(handler_fn)>(::dlsym(x11, "XSetErrorHandler"));
   if (set) set(&on_x_error);
   auto set_io = reinterpret_cast<io_handler_fn (*)(io_handler_fn)>(::dlsym(x11, "XSetIOErrorHandler"));
-  if (set_io) {
-    io_handler_fn previous = set_io(&on_x_io_error);
-    if (previous != &on_x_io_error) previous_io_handler = previous;
-  }
+  if (set_io) set_io(&on_x_io_error);
   ::dlclose(x11);  // SDL keeps its own reference
 }
 
@@ -398,6 +397,10 @@ class sdl_backend_t final : public backend_t {
     // A window-close is answered by its handler; no quit event follows it.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    // Before SDL opens the display: SDL puts the handlers it found back when it closes the
+    // display, so an error answered during the close still reaches ours, not Xlib's (which
+    // ends the process with status 1).
+    survive_x_errors();
     // A server that is resetting refuses connections for a moment: try a few times.
     for (int attempt = 0; attempt < 5 && !video_; ++attempt) {
       if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -417,7 +420,6 @@ class sdl_backend_t final : public backend_t {
     // Files dropped on a window load like a chosen file.
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
-      survive_x_errors();
       // Our pixels are drawn in software: the X server's shared-memory images take them
       // straight. An OpenGL renderer (also the one SDL puts behind a window surface) costs
       // tens of milliseconds of driver loading before the first frame, for no gain here.

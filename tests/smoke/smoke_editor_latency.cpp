@@ -60,10 +60,12 @@ TEST_F(editor_latency_smoke, a_click_on_a_tab_shows_its_page_within_half_a_secon
     ASSERT_TRUE(xdo({"click", "1"}));
     std::optional<std::chrono::milliseconds> shown;
     while (!shown && clock_type::now() - clicked < std::chrono::seconds(3)) {
+      // Counted to the start of the capture that first shows the change: the one before it
+      // may have been taken right before the change, so this can be one capture late, never
+      // early; a loaded machine makes captures slow, not the click's frame.
+      const auto capture = clock_type::now();
       std::optional<std::vector<unsigned char>> now = page_area(window);
-      // When the capture ends, the change is at most that old.
-      if (now && *now != *before)
-        shown = std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - clicked);
+      if (now && *now != *before) shown = std::chrono::duration_cast<std::chrono::milliseconds>(capture - clicked);
     }
     ASSERT_TRUE(shown) << "the page did not change";
     RecordProperty("click_to_capture_ms_at_x" + std::to_string(x), int(shown->count()));
