@@ -1,6 +1,7 @@
 // The main window: construction, the frame loop, the fixed layout, tabs and status texts.
 //
 // Sections: construction; frame loop; layout; tabs; status.
+#include "editor/command_table.h"
 #include "editor/gui.h"
 
 #include "editor/console_window.h"
@@ -14,6 +15,7 @@
 #include "gui/dropbox.h"
 #include "gui/image.h"
 #include "gui/text_metrics.h"
+#include "platform/timeline.h"
 
 namespace navero_edit {
 
@@ -42,6 +44,7 @@ gui_t::gui_t(const initial_files_t& files) : console(std::make_unique<console_wi
 }
 
 void gui_t::construct() {
+  platform::mark_time("loaded");
   tab_notifier.bind(this, &gui_t::on_tab);
   command_notifier.bind(this, &gui_t::on_command);
   const int width = page_width + 2 * margin_x;
@@ -53,6 +56,7 @@ void gui_t::construct() {
     qo::print("the editor window could not be opened\n");
     window->running = false;
   }
+  platform::mark_time("window");
   rect_t<int> outer = window->window_rect(), screen = window->parent_rect();
   window->move({screen.left + (screen.width() - outer.width()) / 2 - outer.left,
                 screen.top + (screen.height() - outer.height()) / 2 - outer.top});
@@ -70,6 +74,7 @@ gui_t::~gui_t() {
   pages.clear();
   root.reset();
   window.reset();
+  platform::mark_time("gone");
 }
 
 // --- frame loop ----------------------------------------------------------------------------
@@ -79,10 +84,15 @@ void gui_t::run() {
   root->surface()->show();
   window->bring_to_foreground();
   window->show();
+  platform::mark_time("shown");
   while (window->running) tick();
 }
 
+// Input, update, draw, present, wait: the frame drawn shows what this step's input did.
 void gui_t::tick() {
+  window->pump();
+  // Closing: no frame to draw and nothing to wait for.
+  if (!window->running) return;
   if (data().changed) update_status();
   if (refresh_pages) {
     refresh_pages = false;
@@ -91,13 +101,14 @@ void gui_t::tick() {
   }
   for (auto& p : pages)
     if (p.page) p.page->tick();
-  root->render();
-  window->pump();
-  console->tick(window.get());
   track_edits();
   update_title();
-  // After the title: a question at the start then shows over a window that names its file.
+  root->render();
+  console->tick(window.get());
+  // After the title and the first frame: a question at the start shows over a window that
+  // shows its file.
   keep_recovery_copy();
+  if (data().changed || refresh_pages || root->needs_render() || console->needs_render()) platform::request_frame();
   platform::wait_frame();
 }
 
@@ -130,7 +141,8 @@ void gui_t::build_ui() {
   int left = margin_x;
   for (int i = 0; i < 3; ++i) {
     const int w = i < 2 ? w10 + 4 : init_w;
-    auto* b = new gui::button_t({left, slot_top, left + w, slot_top + row}, slot_labels[i], &command_notifier, 10 + i);
+    auto* b = new gui::button_t({left, slot_top, left + w, slot_top + row}, slot_labels[i], &command_notifier,
+                                  int(command_id_t::slot_1) + int(i));
     b->name = slot_names[i];
     b->bg->fill = false;
     b->bg->border = true;

@@ -7,19 +7,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "disasm/exports.h"
 #include "foundation/filedata.h"
-#include "graphics/export.h"
+#include "graphics/rom_files.h"
 
 namespace navero_edit {
 
-namespace {
-
-// Far above any cartridge with a copier header: a larger file is refused before it is read.
-constexpr std::uint64_t max_rom_file_bytes = 0x800000;
-
-}  // namespace
-
-session_t::session_t(const initial_files_t& files) : data_(files) {
+session_t::session_t(const initial_files_t& files) {
+  load_initial_files(data_, files);
   rom_bad_ = !files.rom_file.empty() && !data_.rom_loaded();
   history_.loaded(data_);
   if (data_.sram) save_loaded(data_.sram_path + data_.sram_file);
@@ -31,7 +26,7 @@ outcome_t session_t::load_rom(const std::string& folder, const std::string& file
   const std::string path = folder + file;
   qo::filedata_t bytes;
   // Read and checked whole before anything is replaced: a refused file leaves the ROM loaded before.
-  if (const qo::load_result_t loaded = qo::file_load_checked(bytes, path, max_rom_file_bytes); !loaded) {
+  if (const qo::load_result_t loaded = qo::file_load_checked(bytes, path, rom_file_kind); !loaded) {
     rom_bad_ = true;
     return outcome_t::failed("can't load ROM: " + loaded.message + "\n");
   }
@@ -41,7 +36,7 @@ outcome_t session_t::load_rom(const std::string& folder, const std::string& file
   }
   imports_.image_replaced(data_);
   const auto before = data_.init_save;
-  rom_bad_ = !data_.load_rom_data(std::move(bytes), folder, file);
+  rom_bad_ = !navero_edit::load_rom_data(data_, std::move(bytes), folder, file);
   // A new initial save block is no edit of the user's.
   if (before != data_.init_save) history_.restart(data_);
   return outcome_t::done();
@@ -51,7 +46,7 @@ outcome_t session_t::load_save(const std::string& folder, const std::string& fil
   const std::string path = folder + file;
   qo::filedata_t bytes;
   // Checked before anything is replaced: a refused file leaves the save, its history and its copy.
-  if (const qo::load_result_t loaded = qo::file_load_checked(bytes, path); !loaded)
+  if (const qo::load_result_t loaded = qo::file_load_checked(bytes, path, save_file_kind); !loaded)
     return outcome_t::failed("can't load SRAM: " + loaded.message + "\n");
   if (bytes.size < sram_min_bytes)
     return outcome_t::failed(path + " is too short to be a save file (" + std::to_string(bytes.size) + " bytes, " +

@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 
+#include "disasm/exports.h"
 #include "editor/session.h"
 #include "foundation/system.h"
-#include "graphics/export.h"
 #include "tests/editor/editor_harness.h"
 
 namespace {
