@@ -63,6 +63,7 @@ void split_path(const std::string& path, std::string& folder, std::string& file)
 }  // namespace
 
 int main(int argc, char** argv) {
+  qo::utf8_arguments(argc, argv);
   qo::init_program_path(argv[0]);
   static const char usage[] = "usage: navero-editor [ROM [SRAM]] [--scale N]   (N from 1 to 16)\n";
   for (int i = 1; i < argc; ++i) {

@@ -21,6 +21,7 @@ void print_help(std::FILE* f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qo::utf8_arguments(argc, argv);
   qo::init_program_path(argv[0]);
   if (argc < 2) {
     print_help(stderr);

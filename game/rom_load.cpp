@@ -44,7 +44,7 @@ bool data_t::load_rom_data(qo::filedata_t&& file, const std::string& folder, con
   std::size_t size = rom_file_data.size;
   bool header = qo::has_copier_header(size);
   std::size_t buffer_size = (size | 0xFFFFF) + 1;
-  auto* image = static_cast<std::uint8_t*>(std::aligned_alloc(0x100000, buffer_size));
+  auto* image = static_cast<std::uint8_t*>(qo::allocate_aligned(0x100000, buffer_size));
   if (!image) std::abort();
   std::size_t copied = header ? size - copier_header_bytes : size;
   if (copied) std::memcpy(image, rom_file_data.data() + (header ? copier_header_bytes : 0), copied);

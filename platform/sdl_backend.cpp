@@ -1,7 +1,9 @@
 // SDL2 backend: one SDL window with a streaming ARGB8888 texture per top-level window,
 // integer presentation scale with nearest-neighbour filtering.
 #include <SDL.h>
+#ifndef _WIN32
 #include <dlfcn.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -83,6 +85,7 @@ int scancode_to_vk(SDL_Scancode sc) {
   }
 }
 
+#ifndef _WIN32
 // Xlib's default error handler ends the process. An error of ours (a request to a window
 // that is already gone) is reported and survived instead; libX11 is the one SDL loaded.
 struct x_error_event_t {
@@ -125,6 +128,7 @@ void survive_x_errors() {
   }
   ::dlclose(x11);  // SDL keeps its own reference
 }
+#endif
 
 // A driver that draws nowhere is only taken when asked for by name: a display that refused
 // the connection for a moment (an X server resetting) must not leave an invisible editor.
@@ -393,7 +397,11 @@ class sdl_backend_t final : public backend_t {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // A window-close is answered by its handler; no quit event follows it.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+#ifdef _WIN32
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "windows");
+#else
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+#endif
     // A server that is resetting refuses connections for a moment: try a few times.
     for (int attempt = 0; attempt < 5 && !video_; ++attempt) {
       if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -412,10 +420,12 @@ class sdl_backend_t final : public backend_t {
     }
     // Files dropped on a window load like a chosen file.
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+#ifndef _WIN32
     if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") survive_x_errors();
+#endif
     SDL_EnableScreenSaver();
     SDL_StartTextInput();
-    clicks_ = click_tracker_t(desktop_double_click_ms());
+    clicks_ = click_tracker_t(desktop_double_click_ms(), desktop_double_click_distance());
     return true;
   }
 
