@@ -71,7 +71,7 @@ TEST(windows_cli, outputs_equal_the_linux_builds) {
       {{"export", "bitmaps", "{}game.sfc", "{}out", "--format", "bmp"}, 0},
       {{"export", "bitmaps", "{}game.sfc", "{}out", "--format", "png"}, 0},
       {{"export", "rom", "{}game.sfc", "{}out"}, 0},
-      {{"disasm", "{}game.sfc", "{}out/listing"}, 0},
+      {{"disasm", "{}game.sfc", "{}out/listing-\u00e9"}, 0},  // a name beyond ASCII
       {{"labels", "{}game.sfc", "{}out/game.mlb"}, 0},
       {{"labels", "{}game.sfc", "{}out/game.sym", "--format", "sym"}, 0},
       {{"patch", "create", "{}game.sfc", "{}b.sfc", "{}out/made.bps"}, 0},
