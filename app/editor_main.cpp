@@ -1,4 +1,5 @@
 // navero-editor: the editor window.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "foundation/filedata.h"
 #include "foundation/system.h"
 #include "gui/own_file_dialog.h"
+#include "platform/timeline.h"
 #include "platform/window.h"
 
 namespace {
@@ -53,18 +55,25 @@ int parse(int argc, char** argv, options_t& o) {
 }
 
 // Folder (with its separator) and file name of a path, as the data owner takes them.
+// A file named without a folder is in the working folder.
 void split_path(const std::string& path, std::string& folder, std::string& file) {
-  std::size_t slash = path.rfind('/');
-  folder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
-  file = slash == std::string::npos ? path : path.substr(slash + 1);
+  qo::path_parts_t parts = qo::path_parts(path);
+  folder = parts.folder.empty() ? "./" : parts.folder;
+  file = parts.file;
 }
 
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  qo::platform::mark_time("main");
   qo::utf8_arguments(argc, argv);
   qo::init_program_path(argv[0]);
+  // A write past the file size limit then fails like a full disk, and its temporary file is
+  // removed, instead of the signal ending the process with the file left behind.
+#ifdef SIGXFSZ
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   static const char usage[] = "usage: navero-editor [ROM [SRAM]] [--scale N]   (N from 1 to 16)\n";
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
@@ -99,5 +108,6 @@ int main(int argc, char** argv) {
     }
     editor.run();
   }
+  qo::platform::mark_time("exit");
   return 0;
 }

@@ -25,3 +25,15 @@ function(navero_platform_sources list_var)
   endif()
   set(${list_var} ${files} PARENT_SCOPE)
 endfunction()
+
+# One static library per layer: navero_<folder> from every .cpp of the folder (with its
+# platform variants), linking the layers named after it (only layers below it:
+# docs/architecture.md, tests/layers_test.py).
+function(navero_layer folder)
+  navero_glob(sources ${folder})
+  add_library(navero_${folder} STATIC ${sources})
+  target_include_directories(navero_${folder} PUBLIC ${CMAKE_SOURCE_DIR})
+  foreach(below ${ARGN})
+    target_link_libraries(navero_${folder} PUBLIC navero_${below})
+  endforeach()
+endfunction()

@@ -30,6 +30,8 @@ class console_window_t : public qo::console_listener_t {
   void open(const qo::platform::window_t* main, bool raise);
   void hide();
   bool is_open() const { return window && window->visible; }
+  // Shown with something it has not drawn yet.
+  bool needs_render() const { return is_open() && root && root->needs_render(); }
 
   // The keys of the console: copy, save, clear, scrolling.
   bool on_key(const qo::platform::input_state_t& in);

@@ -3,20 +3,12 @@
 
 #include "foundation/file_stamp.h"
 #include "foundation/filedata.h"
+#include "foundation/hash.h"
 #include "foundation/windows_text.h"
 
 namespace qo {
 
 namespace {
-
-std::uint64_t fnv1a(std::span<const std::uint8_t> bytes) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (std::uint8_t b : bytes) {
-    h ^= b;
-    h *= 0x100000001b3ull;
-  }
-  return h;
-}
 
 bool attributes(const std::string& path, WIN32_FILE_ATTRIBUTE_DATA& data) {
   std::wstring w = wide_text(path);
@@ -45,7 +37,8 @@ bool file_changed_since(const file_stamp_t& stamp, const std::string& path) {
   if (!attributes(path, data)) return true;
   std::uint64_t size = (std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   if (size != stamp.size) return true;
-  // The time alone cannot say: the bytes decide.
+  // The time alone cannot say: coarse clocks hide quick rewrites, and a rewrite of the
+  // same bytes is no change. The bytes decide.
   filedata_t now;
   if (!file_load_checked(now, path, stamp.size)) return true;
   return now.size != stamp.size || fnv1a(now.bytes()) != stamp.hash;

@@ -28,30 +28,70 @@ HANDLE open_to_look(const std::wstring& path) {
                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
+std::string for_kind(const file_kind_t& kind) {
+  return kind.name && *kind.name ? std::string(" for a ") + kind.name : std::string();
+}
+
+load_result_t not_a_file(const std::string& path) {
+  return load_failure(load_error_t::not_a_file, path + " is not a regular file");
+}
+
+// Names in the device namespace ("\\.\pipe\x", "\\.\COM1") are never files.
+bool device_name(const std::string& path) {
+  return path.size() >= 4 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/') &&
+         path[2] == '.' && (path[3] == '\\' || path[3] == '/');
+}
+
+// The regular-file and size checks on what the file system says of the file.
+load_result_t check_metadata(DWORD attributes, std::uint64_t size, const std::string& path, const file_kind_t& kind) {
+  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return not_a_file(path);
+  const std::uint64_t most = std::min(kind.max_bytes, max_load_bytes);
+  if (size > most) {
+    return load_failure(load_error_t::too_large, path + " is too large" + for_kind(kind) + ": " +
+                                                     std::to_string(size) + " bytes, at most " +
+                                                     std::to_string(most) + " bytes");
+  }
+  return {};
+}
+
+load_result_t cannot_read(const std::string& path, const std::string& why) {
+  return load_failure(load_error_t::cannot_open, "cannot read " + path + ": " + why);
+}
+
 }  // namespace
 
-load_result_t file_load_checked(filedata_t& file, const std::string& path, std::uint64_t max_bytes) {
-  file_unload(file);
+load_result_t check_input_file(const std::string& path, const file_kind_t& kind) {
   std::wstring wpath = wide_text(path);
-  HANDLE h = wpath.empty() ? INVALID_HANDLE_VALUE
-                           : ::CreateFileW(wpath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    std::string why = wpath.empty() ? "the name is not valid UTF-8" : windows_error_text(::GetLastError());
-    return load_failure(load_error_t::cannot_open, "cannot read " + path + ": " + why);
+  if (wpath.empty()) return cannot_read(path, "the name is not valid UTF-8");
+  if (device_name(path)) return not_a_file(path);
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!::GetFileAttributesExW(wpath.c_str(), GetFileExInfoStandard, &data)) {
+    return cannot_read(path, windows_error_text(::GetLastError()));
   }
+  // A link's own size says nothing of its file's: the open handle's check decides that.
+  return check_metadata(data.dwFileAttributes, (std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow, path,
+                        kind);
+}
+
+load_result_t file_load_checked(filedata_t& file, const std::string& path, const file_kind_t& kind) {
+  file_unload(file);
+  if (load_result_t checked = check_input_file(path, kind); !checked) return checked;
+  HANDLE h = ::CreateFileW(wide_text(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return cannot_read(path, windows_error_text(::GetLastError()));
+  // Looked at again through the handle: the file may have been swapped since, and only a
+  // disk file (no pipe, console or device) is read.
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandle(h, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+  load_result_t checked =
+      ::GetFileType(h) == FILE_TYPE_DISK && ::GetFileInformationByHandle(h, &info)
+          ? check_metadata(info.dwFileAttributes, (std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow, path,
+                           kind)
+          : not_a_file(path);
+  if (!checked) {
     ::CloseHandle(h);
-    return load_failure(load_error_t::not_a_file, path + " is not a regular file");
+    return checked;
   }
-  std::uint64_t expected = (std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  max_bytes = std::min(max_bytes, max_load_bytes);
-  if (expected > max_bytes) {
-    ::CloseHandle(h);
-    return load_failure(load_error_t::too_large, path + " is too large: " + std::to_string(expected) +
-                                                     " bytes, at most " + std::to_string(max_bytes) + " bytes");
-  }
+  const std::uint64_t expected = (std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
   std::vector<std::uint8_t> buf(std::size_t(expected) + 1, 0);
   std::size_t got = 0;
   while (got < expected) {
@@ -78,6 +118,10 @@ load_result_t file_load_checked(filedata_t& file, const std::string& path, std::
   file.size = std::uint32_t(got);
   file.name = path;
   return {};
+}
+
+load_result_t file_load_checked(filedata_t& file, const std::string& path, std::uint64_t max_bytes) {
+  return file_load_checked(file, path, file_kind_t{"", max_bytes});
 }
 
 bool file_load(filedata_t& file, const std::string& path) { return bool(file_load_checked(file, path)); }

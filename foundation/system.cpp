@@ -172,6 +172,12 @@ void create_folder(const std::string& path) {
 
 #endif
 
+path_parts_t path_parts(const std::string& path) {
+  const std::size_t sep = path.find_last_of("/\\");
+  if (sep == std::string::npos) return {std::string(), path};
+  return {path.substr(0, sep + 1), path.substr(sep + 1)};
+}
+
 output_capture_t::output_capture_t(channel_t channel) : channel_(channel) {
   previous_ = capture_head(channel);
   capture_head(channel) = this;

@@ -29,6 +29,12 @@ bool data_folder(std::string& out);
 // Creates every folder named by a prefix of path ending at "/" or "\\".
 void make_folders(const std::string& path);
 void create_folder(const std::string& path);
+// A path's folder (up to and with its last "/" or "\\"; empty without one) and its file name.
+struct path_parts_t {
+  std::string folder;
+  std::string file;
+};
+path_parts_t path_parts(const std::string& path);
 
 // Console output (standard output) and the debug log (standard error).
 void print(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -251,6 +251,15 @@ void window_t::render() {
   show_presents();
 }
 
+bool window_t::needs_render() const {
+  if (!render_enabled || !context_.surface) return false;
+  if (full_redraw_ || !registry_built_ || !dirty_rect.empty() || (cache && (cache->full || !cache->dirty_rect.empty())))
+    return true;
+  for (const element_t* e : dirty_elements)
+    if (e->dirty && e->registered) return true;
+  return false;
+}
+
 void window_t::show_presents() {
   if (present_list.empty()) return;
   if (present_by_invalidation) {

@@ -1,5 +1,5 @@
-// The system's file dialog on Windows (IFileOpenDialog / IFileSaveDialog); our own dialog when
-// it cannot be created.
+// The system's file dialog on Windows (IFileOpenDialog / IFileSaveDialog); when it cannot be
+// created, the call fails and the window layer asks with our own dialog.
 #include <windows.h>
 // after windows.h
 #include <shobjidl.h>
@@ -69,16 +69,12 @@ void place(IFileDialog* dialog, const std::string& name) {
   if (!file.empty()) dialog->SetFileName(wide_text(file).c_str());
 }
 
-dialog_result_t show_system_dialog(bool save, const std::string& title, const std::string& filter, std::string& name,
-                                   bool& unavailable) {
+dialog_result_t show_system_dialog(bool save, const std::string& title, const std::string& filter, std::string& name) {
   com_apartment_t apartment;
   com_t<IFileDialog> dialog;
   HRESULT hr = ::CoCreateInstance(save ? CLSID_FileSaveDialog : CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
                                   save ? IID_IFileSaveDialog : IID_IFileOpenDialog, reinterpret_cast<void**>(&dialog.p));
-  if (FAILED(hr)) {
-    unavailable = true;
-    return {dialog_result_t::failed, int(hr)};
-  }
+  if (FAILED(hr)) return {dialog_result_t::failed, int(hr)};
   FILEOPENDIALOGOPTIONS options = 0;
   dialog->GetOptions(&options);
   options |= FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | (save ? FOS_OVERWRITEPROMPT : FOS_FILEMUSTEXIST);
@@ -128,10 +124,7 @@ program_output_t run_dialog_program(std::vector<std::string>, const std::functio
 
 dialog_result_t run_dialog_tool(const std::string&, bool save, const std::string& title, const std::string& filter,
                                 std::string& name, const std::function<void()>&, unsigned long) {
-  bool unavailable = false;
-  dialog_result_t result = show_system_dialog(save, title, filter, name, unavailable);
-  if (unavailable && fallback_dialog()) return fallback_dialog()(save, title, filter, name);
-  return result;
+  return show_system_dialog(save, title, filter, name);
 }
 
 }  // namespace qo::platform

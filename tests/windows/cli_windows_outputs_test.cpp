@@ -1,6 +1,6 @@
 // The Windows build of navero, run under Wine, prints and writes exactly what the Linux build
 // does on the fixture cartridge: reports, save check and fix, exports, disassembly, labels,
-// patches.
+// patches, text export, and the refusals of inputs that are no regular file or too large.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,7 +24,7 @@ std::map<std::string, std::string> files_below(const std::string& folder) {
 }
 
 // The inputs every case starts from: the cartridge, a changed copy, a save, a save whose
-// checksums are stale, and patches between the two cartridges.
+// checksums are stale, patches between the two cartridges, and a file far too large for a ROM.
 void lay_inputs(const std::string& dir) {
   fs::remove_all(dir);
   fs::create_directories(dir + "out");
@@ -41,6 +41,8 @@ void lay_inputs(const std::string& dir) {
     auto made = fixture::run_navero({"patch", "create", dir + "game.sfc", dir + "b.sfc", dir + patch});
     ASSERT_EQ(made.status, 0) << made.err;
   }
+  ASSERT_TRUE(fixture::write_file(dir + "huge.sfc", rom));
+  fs::resize_file(dir + "huge.sfc", std::uintmax_t(64) << 20);  // sparse: no 64 MiB written
 }
 
 std::vector<std::string> with_folder(const std::vector<std::string>& args, const std::string& dir) {
@@ -79,6 +81,11 @@ TEST(windows_cli, outputs_equal_the_linux_builds) {
       {{"patch", "apply", "{}game.sfc", "{}p.bps", "{}out/patched.sfc"}, 0},
       {{"patch", "apply", "{}game.sfc", "{}p.ips", "{}out/patched.sfc"}, 0},
       {{"gfx", "decompress", "{}game.sfc", "$15:CC67", "{}out/stream.bin"}, 0},
+      {{"text", "export", "{}game.sfc", "{}out/game.po"}, 0},
+      {{"report", "{}huge.sfc", "1"}, 1},
+      {{"report", "{}out", "1"}, 1},
+      {{"patch", "apply", "{}huge.sfc", "{}p.bps", "{}out/patched.sfc"}, 1},
+      {{"sram", "check", "{}out"}, 1},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = with_folder(c.args, dir);
@@ -105,6 +112,28 @@ TEST(windows_cli, outputs_equal_the_linux_builds) {
       }
     }
   }
+}
+
+// The Windows build has no PO parser: reading a catalogue fails with a message that says
+// so, and nothing is written.
+TEST(windows_cli, text_import_and_room_refuse_with_a_reason) {
+  NAVERO_NEED_WINDOWS_BUILD(wine);
+  const std::string dir = fixture::temp_folder("wintext") + "case/";
+  lay_inputs(dir);
+  fixture::run_result_t exported = fixture::run_navero({"text", "export", dir + "game.sfc", dir + "game.po"});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  const std::vector<std::vector<std::string>> cases = {
+      {"text", "import", dir + "game.sfc", dir + "game.po", dir + "out/new.sfc"},
+      {"text", "room", dir + "game.sfc", dir + "game.po"},
+  };
+  for (const auto& args : cases) {
+    fixture::run_result_t run = fixture::run_windows(wine, "navero.exe", args);
+    EXPECT_EQ(run.status, 1) << args[1] << ": " << run.err;
+    EXPECT_NE(run.err.find(dir + "game.po: PO catalogues cannot be read by the Windows build"), std::string::npos)
+        << args[1] << ": " << run.err;
+    EXPECT_TRUE(run.out.empty()) << args[1] << ": " << run.out;
+  }
+  EXPECT_FALSE(fs::exists(dir + "out/new.sfc"));
 }
 
 }  // namespace
