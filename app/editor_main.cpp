@@ -67,10 +67,13 @@ void split_path(const std::string& path, std::string& folder, std::string& file)
 
 int main(int argc, char** argv) {
   qo::platform::mark_time("main");
+  qo::utf8_arguments(argc, argv);
   qo::init_program_path(argv[0]);
   // A write past the file size limit then fails like a full disk, and its temporary file is
   // removed, instead of the signal ending the process with the file left behind.
+#ifdef SIGXFSZ
   std::signal(SIGXFSZ, SIG_IGN);
+#endif
   static const char usage[] = "usage: navero-editor [ROM [SRAM]] [--scale N]   (N from 1 to 16)\n";
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {

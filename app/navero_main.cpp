@@ -22,10 +22,13 @@ void print_help(std::FILE* f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qo::utf8_arguments(argc, argv);
   qo::init_program_path(argv[0]);
   // A write past the file size limit then fails like a full disk, and its temporary file is
   // removed, instead of the signal ending the process with the file left behind.
+#ifdef SIGXFSZ
   std::signal(SIGXFSZ, SIG_IGN);
+#endif
   if (argc < 2) {
     print_help(stderr);
     return navero_cli::exit_usage;

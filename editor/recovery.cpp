@@ -21,12 +21,18 @@ bool same(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
 }  // namespace
 
 std::string recovery_folder() {
+#ifdef _WIN32
+  // %LOCALAPPDATA%\navero\.
+  std::string local;
+  return qo::system_folder(local, 0) ? local + "navero/" : std::string();
+#else
   // The base directory rules: a relative XDG_STATE_HOME is to be ignored.
   const char* state = std::getenv("XDG_STATE_HOME");
   if (state && state[0] == '/') return std::string(state) + (std::string_view(state).ends_with('/') ? "" : "/") + "navero/";
   const char* home = std::getenv("HOME");
   if (home && home[0] == '/') return std::string(home) + (std::string_view(home).ends_with('/') ? "" : "/") + ".local/state/navero/";
   return {};
+#endif
 }
 
 std::string recovery_file_for(const std::string& save_path) {

@@ -24,6 +24,8 @@ using po_header_t = std::vector<std::pair<std::string, std::string>>;  // field,
 std::string write_po(const po_header_t& header, std::span<const po_entry_t> entries);
 // A string as a quoted PO string.
 std::string po_quoted(std::string_view text);
+// Comment or message text on its one line: line breaks become spaces.
+std::string po_one_line(std::string_view text);
 
 struct po_catalogue_t {
   bool ok = false;
@@ -34,7 +36,8 @@ struct po_catalogue_t {
   const std::string* field(const std::string& name) const;
 };
 
-// Parses PO bytes; `name` is the file name the messages use.
+// Parses PO bytes; `name` is the file name the messages use. Builds without the parser
+// refuse every catalogue with a message that says so.
 po_catalogue_t read_po(std::span<const std::uint8_t> bytes, const std::string& name);
 
 }  // namespace qo

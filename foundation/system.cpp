@@ -19,6 +19,7 @@ namespace qo {
 
 namespace {
 
+#ifndef _WIN32  // system_platform_windows.cpp has the Windows side
 struct program_path_t {
   bool set = false;
   std::string folder;
@@ -57,12 +58,17 @@ bool writable_folder(const std::string& path) {
   return is_folder(path) && ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
+#endif
+
 output_capture_t*& capture_head(output_capture_t::channel_t ch) {
   static output_capture_t* heads[2] = {nullptr, nullptr};
   return heads[ch == output_capture_t::channel_t::console ? 0 : 1];
 }
 
 }  // namespace
+
+#ifndef _WIN32
+void utf8_arguments(int&, char**&) {}
 
 void init_program_path(const char* argv0) {
   auto& p = program_path();
@@ -160,14 +166,16 @@ void make_folders(const std::string& path) {
   }
 }
 
+void create_folder(const std::string& path) {
+  if (!path.empty()) ::mkdir(path.c_str(), 0777);
+}
+
+#endif
+
 path_parts_t path_parts(const std::string& path) {
   const std::size_t sep = path.find_last_of("/\\");
   if (sep == std::string::npos) return {std::string(), path};
   return {path.substr(0, sep + 1), path.substr(sep + 1)};
-}
-
-void create_folder(const std::string& path) {
-  if (!path.empty()) ::mkdir(path.c_str(), 0777);
 }
 
 output_capture_t::output_capture_t(channel_t channel) : channel_(channel) {
@@ -242,6 +250,11 @@ void log(const char* format, ...) {
   if (text.size() > 0xFFFF) text.resize(0xFFFF);
   write_channel(output_capture_t::channel_t::log, text);
 }
+
+#ifndef _WIN32
+void* allocate_aligned(std::size_t alignment, std::size_t size) { return std::aligned_alloc(alignment, size); }
+void free_aligned(void* p) { std::free(p); }
+#endif
 
 std::int64_t now_us() {
   using namespace std::chrono;

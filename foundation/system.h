@@ -9,6 +9,8 @@
 
 namespace qo {
 
+// Makes argv UTF-8 (on Windows from the wide command line; elsewhere it already is).
+void utf8_arguments(int& argc, char**& argv);
 // Records the running executable's path (from /proc/self/exe, else argv0).
 void init_program_path(const char* argv0 = nullptr);
 // The program folder, ending with "/".
@@ -72,6 +74,11 @@ class console_listener_t {
  private:
   console_listener_t* previous_;
 };
+
+// Memory aligned to alignment (a power of two dividing size's round-up), released by
+// free_aligned; null when there is none.
+void* allocate_aligned(std::size_t alignment, std::size_t size);
+void free_aligned(void* p);
 
 // Monotonic clock in microseconds.
 std::int64_t now_us();

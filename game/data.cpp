@@ -33,7 +33,7 @@ data_t::~data_t() {
 }
 
 void data_t::release_rom() {
-  std::free(rom);
+  qo::free_aligned(rom);
   rom = nullptr;
 }
 

@@ -23,7 +23,7 @@ std::uint8_t* image_of(std::span<const std::uint8_t> file) {
   const std::size_t size = file.size();
   const bool header = qo::has_copier_header(size);
   const std::size_t buffer_size = (size | 0xFFFFF) + 1;
-  auto* image = static_cast<std::uint8_t*>(std::aligned_alloc(0x100000, buffer_size));
+  auto* image = static_cast<std::uint8_t*>(qo::allocate_aligned(0x100000, buffer_size));
   if (!image) std::abort();
   const std::size_t copied = header ? size - copier_header_bytes : size;
   if (copied) std::memcpy(image, file.data() + (header ? copier_header_bytes : 0), copied);
@@ -37,7 +37,7 @@ std::uint8_t* image_of(std::span<const std::uint8_t> file) {
 bool rom_file_valid(std::span<const std::uint8_t> file) {
   std::uint8_t* image = image_of(file);
   const bool valid = valid_image(image_t(image, std::size_t(image_bytes)));
-  std::free(image);
+  qo::free_aligned(image);
   return valid;
 }
 

@@ -2,8 +2,17 @@
 // dialog's top-level window takes its keys.
 #include "gui/own_file_dialog.h"
 
+#ifdef _WIN32
+#include <windows.h>
+// after windows.h
+#include <direct.h>
+#include <shlwapi.h>
+
+#include "foundation/windows_text.h"
+#else
 #include <fnmatch.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -120,8 +129,14 @@ own_file_dialog_t::own_file_dialog_t(bool save, const std::string& title, const 
     start = name.substr(0, slash + 1);
     file = name.substr(slash + 1);
   } else {
+#ifdef _WIN32
+    wchar_t cwd[4096];
+    start = ::_wgetcwd(cwd, 4096) ? utf8_text(cwd) + "/" : "C:/";
+    std::replace(start.begin(), start.end(), '\\', '/');
+#else
     char cwd[4096];
     start = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" : "/";
+#endif
   }
   list(start);
   if (folder_.empty()) list("/");  // the folder named is gone
@@ -176,7 +191,11 @@ own_file_dialog_t::~own_file_dialog_t() {
 bool own_file_dialog_t::matches(const std::string& file) const {
   if (patterns_.empty()) return true;
   for (const auto& p : patterns_)
+#ifdef _WIN32
+    if (p == "*.*" || p == "*" || ::PathMatchSpecW(wide_text(file).c_str(), wide_text(p).c_str())) return true;
+#else
     if (p == "*.*" || p == "*" || ::fnmatch(p.c_str(), file.c_str(), FNM_CASEFOLD) == 0) return true;
+#endif
   return false;
 }
 

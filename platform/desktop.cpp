@@ -48,9 +48,11 @@ int desktop_double_click_ms() {
   return ms >= 100 && ms <= 5000 ? ms : 400;
 }
 
+int desktop_double_click_distance() { return double_click_distance; }
+
 bool click_tracker_t::press(int button, point_t<int> at, std::int64_t ms) {
-  bool twice = button == button_ && ms - ms_ <= time_ms_ && std::abs(at.x - at_.x) <= double_click_distance &&
-               std::abs(at.y - at_.y) <= double_click_distance;
+  bool twice = button == button_ && ms - ms_ <= time_ms_ && std::abs(at.x - at_.x) <= distance_ &&
+               std::abs(at.y - at_.y) <= distance_;
   // A double click ends the pair: a third press starts a new one.
   button_ = twice ? -1 : button;
   at_ = at;

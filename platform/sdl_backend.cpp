@@ -1,7 +1,9 @@
 // SDL2 backend: one SDL window with a streaming ARGB8888 texture per top-level window,
 // integer presentation scale with nearest-neighbour filtering.
 #include <SDL.h>
+#ifndef _WIN32
 #include <dlfcn.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -21,6 +23,7 @@ namespace qo::platform {
 
 unsigned long x11_window_of(SDL_Window* window);  // 0 when not on X11
 void x11_no_focus_when_shown(SDL_Window* window);  // nothing when not on X11
+void set_modal_for(SDL_Window* dialog, SDL_Window* owner);  // kept above its owner
 
 struct backend_window_t {
   SDL_Window* window = nullptr;
@@ -84,6 +87,7 @@ int scancode_to_vk(SDL_Scancode sc) {
   }
 }
 
+#ifndef _WIN32
 // Xlib's default error handler ends the process. An error of ours (a request to a window
 // that is already gone) is reported and survived instead; libX11 is the one SDL loaded.
 struct x_error_event_t {
@@ -125,6 +129,7 @@ void survive_x_errors() {
   if (set_io) set_io(&on_x_io_error);
   ::dlclose(x11);  // SDL keeps its own reference
 }
+#endif
 
 // A driver that draws nowhere is only taken when asked for by name: a display that refused
 // the connection for a moment (an X server resetting) must not leave an invisible editor.
@@ -183,7 +188,7 @@ class sdl_backend_t final : public backend_t {
     if (w.kind == kind_dialog) {
       // Modal to its owner and kept above it by the window manager.
       window_t* owner = modal_owner();
-      if (owner && owner != &w && owner->native) SDL_SetWindowModalFor(n->window, owner->native->window);
+      if (owner && owner != &w && owner->native) set_modal_for(n->window, owner->native->window);
     }
     make_texture(w);
     return true;
@@ -396,11 +401,15 @@ class sdl_backend_t final : public backend_t {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // A window-close is answered by its handler; no quit event follows it.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+#ifdef _WIN32
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "windows");
+#else
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     // Before SDL opens the display: SDL puts the handlers it found back when it closes the
     // display, so an error answered during the close still reaches ours, not Xlib's (which
     // ends the process with status 1).
     survive_x_errors();
+#endif
     // A server that is resetting refuses connections for a moment: try a few times.
     for (int attempt = 0; attempt < 5 && !video_; ++attempt) {
       if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -430,7 +439,7 @@ class sdl_backend_t final : public backend_t {
     SDL_EnableScreenSaver();
     SDL_StartTextInput();
     mark_time("video");
-    clicks_ = click_tracker_t(desktop_double_click_ms());
+    clicks_ = click_tracker_t(desktop_double_click_ms(), desktop_double_click_distance());
     return true;
   }
 

@@ -1,5 +1,5 @@
-// The X11 window id of an SDL window, and showing one without taking the focus, kept apart:
-// Xlib's headers define macros that clash with ordinary names elsewhere.
+// The X11 window id of an SDL window, showing one without taking the focus, and a dialog's
+// owner, kept apart: Xlib's headers define macros that clash with ordinary names elsewhere.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
@@ -37,5 +37,7 @@ void x11_no_focus_when_shown(SDL_Window* window) {
   }
   ::dlclose(x11);  // SDL keeps its own reference
 }
+
+void set_modal_for(SDL_Window* dialog, SDL_Window* owner) { SDL_SetWindowModalFor(dialog, owner); }
 
 }  // namespace qo::platform

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: release and sanitizer builds, then short fuzz runs.
+# Builds and runs every test: release and sanitizer builds, short fuzz runs, then the Windows
+# build (MinGW-w64) with its tests under Wine.
 # FUZZ_SECONDS sets the time per fuzzer (default 15).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,4 +40,12 @@ for f in build-fuzz/bin/fuzz_*; do
   tail -n 1 "$work.log"
   rm -rf "$work" "$work.log"
 done
+echo "== Windows build (MinGW-w64) and its tests under Wine"
+# The cross-built libraries are made once into build-windows/deps/ and kept there.
+scripts/windows-deps.sh
+cmake --preset windows -DNAVERO_WERROR=ON >/dev/null
+cmake --build --preset windows -j"$jobs"
+NAVERO_WINDOWS_BIN="$PWD/build-windows/bin" WINEPREFIX="$PWD/build-windows/wine" \
+  ctest --preset release -j"$jobs" -R '^windows_' --no-tests=error
+
 echo "== all tests passed"

@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
   if (!write_bytes(dir + "font/bitmap.bmp", bmp) || !write_bytes(dir + "font/fontx.txt", text_bytes)) return 1;
   // Written last under a temporary name, so a failed run never leaves half a header.
   if (!write_bytes(dir + "builtin_font.h.tmp", header_bytes)) return 1;
-  if (std::rename((dir + "builtin_font.h.tmp").c_str(), (dir + "builtin_font.h").c_str()) != 0)
-    return fail("cannot rename the header"), 1;
+  std::filesystem::rename(dir + "builtin_font.h.tmp", dir + "builtin_font.h", ec);
+  if (ec) return fail("cannot rename the header"), 1;
   return 0;
 }

@@ -1,5 +1,11 @@
 // navero disasm ROM DIR [--db FILE]
+#ifdef _WIN32
+#include <windows.h>
+
+#include "foundation/windows_text.h"
+#else
 #include <sys/stat.h>
+#endif
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_game_files.h"
@@ -27,8 +33,13 @@ int run_disasm(const args_t& args) {
     return exit_failed;
   }
   qo::make_folders(folder);
+#ifdef _WIN32
+  DWORD attributes = ::GetFileAttributesW(qo::wide_text(folder).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+#else
   struct stat st;
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+#endif
     error("cannot create the folder %s", folder.c_str());
     return exit_failed;
   }

@@ -1,0 +1,39 @@
+// The desktop's conventions on Windows: the system's double-click time and rectangle.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/desktop.h"
+
+namespace qo::platform {
+
+int desktop_double_click_ms() {
+  int ms = int(::GetDoubleClickTime());
+  return ms >= 100 && ms <= 5000 ? ms : 400;
+}
+
+// SM_CXDOUBLECLK and SM_CYDOUBLECLK are the width and height of the rectangle centred on the
+// first press; the distance is half of it.
+int desktop_double_click_distance() {
+  int w = ::GetSystemMetrics(SM_CXDOUBLECLK), h = ::GetSystemMetrics(SM_CYDOUBLECLK);
+  int d = std::max(w, h) / 2;
+  return d >= 1 && d <= 64 ? d : double_click_distance;
+}
+
+bool click_tracker_t::press(int button, point_t<int> at, std::int64_t ms) {
+  bool twice = button == button_ && ms - ms_ <= time_ms_ && std::abs(at.x - at_.x) <= distance_ &&
+               std::abs(at.y - at_.y) <= distance_;
+  // A double click ends the pair: a third press starts a new one.
+  button_ = twice ? -1 : button;
+  at_ = at;
+  ms_ = ms;
+  return twice;
+}
+
+// The display's density comes from SDL on Windows.
+int desktop_scale_factor() { return 0; }
+
+bool is_kde_session() { return false; }
+
+}  // namespace qo::platform
