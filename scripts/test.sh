@@ -4,6 +4,8 @@
 # FUZZ_SECONDS sets the time per fuzzer (default 15).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Paths under the tree are hashed relative to it, so another clone reuses the compiler cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 scripts/deps.sh test
 # Every outside program the tests check against is installed now: a missing one fails its test
 # (the smoke tests' window tools included) instead of skipping it.
