@@ -188,9 +188,12 @@ bool gui_t::redo() {
 bool gui_t::unsaved() const { return history.unsaved(data); }
 
 std::string gui_t::window_title() const {
-  if (!data.sram) return "Navero Editor";
+  // The demo cartridge is named so that nobody takes it for their game.
+  const bool demo = !demo_rom.empty() && data.rom_loaded() && data.rom_path + data.rom_file == demo_rom;
+  const std::string name = demo ? "Navero Editor (demo)" : "Navero Editor";
+  if (!data.sram) return name;
   const std::string file = data.sram_file.empty() ? std::string("save") : data.sram_file;
-  return (unsaved() ? "*" : "") + file + " - Navero Editor";
+  return (unsaved() ? "*" : "") + file + " - " + name;
 }
 
 void gui_t::update_title() {

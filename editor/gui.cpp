@@ -55,9 +55,11 @@ void gui_t::construct(const initial_files_t& files) {
     qo::print("the editor window could not be opened\n");
     window->running = false;
   }
-  rect_t<int> outer = window->window_rect(), screen = window->parent_rect();
-  window->move({screen.left + (screen.width() - outer.width()) / 2 - outer.left,
-                screen.top + (screen.height() - outer.height()) / 2 - outer.top});
+  // Centred in the work area; a window larger than it keeps its top left corner inside.
+  rect_t<int> outer = window->window_rect(), area = platform::work_area();
+  if (area.empty()) area = window->parent_rect();
+  window->move({std::max(area.left, area.left + (area.width() - outer.width()) / 2) - outer.left,
+                std::max(area.top, area.top + (area.height() - outer.height()) / 2) - outer.top});
   root = std::make_unique<gui::window_t>(window.get(), rect_t<int>{0, 0, width, height}, this, "navero edit");
   refresh_pages = true;
   history.loaded(data);

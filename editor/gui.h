@@ -115,6 +115,8 @@ class gui_t : public qo::gui::window_t::gui_interface_t {
   // The last ROM load read a file that did not validate (the data owner keeps nothing of it).
   bool rom_bad = false;
   std::string shown_title;
+  // The path of the demo cartridge (--demo): the title says so while it is loaded.
+  std::string demo_rom;
   bool built = false;
   // What the loaded save file held, to notice another program's writes before a save.
   disk_guard_t disk_guard;
