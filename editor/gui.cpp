@@ -273,7 +273,8 @@ void gui_t::update_status() {
   } else {
     sram_status->set_text("SRAM data OK");
     sram_status->text_colour = green;
-    for (int i = 0; i < 2; ++i) slot_buttons[i]->label->set_text(slot_name(data.sram + std::size_t(i) * slot_bytes));
+    const auto labels = slot_labels(slot_name(data.sram), slot_name(data.sram + slot_bytes));
+    for (int i = 0; i < 2; ++i) slot_buttons[i]->label->set_text(labels[std::size_t(i)]);
   }
   sram_status->invalidate();
   for (int i = 0; i < 3; ++i) {

@@ -1,0 +1,52 @@
+// Details of the pages a user meets first: slot button labels, rows inside the window,
+// readable tab and selection colours.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "game/sram.h"
+#include "gui/button.h"
+#include "tests/editor/editor_harness.h"
+
+namespace {
+
+using editor_harness::editor_t;
+using editor_harness::fixture_files_t;
+namespace gui = qo::gui;
+
+// A save whose slots hold these hero names, with valid checksums.
+std::vector<std::uint8_t> save_named(const std::string& first, const std::string& second) {
+  std::vector<std::uint8_t> sram = fixture::build_sram(1);
+  const std::string names[] = {first, second};
+  for (std::size_t s = 0; s < 2; ++s) {
+    std::uint8_t* slot = sram.data() + s * 4096;
+    std::memset(slot + 0xA9, 0, 11);
+    std::memcpy(slot + 0xA9, names[s].data(), std::min<std::size_t>(names[s].size(), 11));
+    const std::uint16_t sum = navero_edit::slot_sum(slot);
+    slot[0xF18] = std::uint8_t(sum & 0xFF);
+    slot[0xF19] = std::uint8_t(sum >> 8);
+  }
+  return sram;
+}
+
+TEST(page_details, equal_hero_names_on_the_slot_buttons_get_the_slot_number) {
+  struct {
+    std::string first, second, label1, label2;
+  } cases[] = {
+      {"Kune", "Kune", "1: Kune", "2: Kune"},
+      {"Kune", "Hanzo", "Kune", "Hanzo"},
+      {"Kune", "Kune2", "Kune", "Kune2"},
+      {"", "", "1: ", "2: "},
+      {"Elevenchars", "Elevenchars", "1: Elevenchars", "2: Elevenchars"},
+  };
+  for (const auto& c : cases) {
+    fixture_files_t files("page-details-slots");
+    files.sram = files.write("game.srm", save_named(c.first, c.second));
+    editor_t ed(files.initial(false, true));
+    EXPECT_EQ(ed.find_as<gui::button_t>("save1")->label->plain_text, c.label1) << c.first << "/" << c.second;
+    EXPECT_EQ(ed.find_as<gui::button_t>("save2")->label->plain_text, c.label2) << c.first << "/" << c.second;
+  }
+}
+
+}  // namespace
