@@ -224,7 +224,8 @@ void gui_t::on_tab(gui::element_t* source, int) {
       root->invalidate_rect(p.container->rect);
     }
     p.tab->set_pressed(chosen);
-    p.tab->label->text_colour = chosen ? gui::colour_t{0.5f, 0.5f, 0.5f, 1} : gui::colour_t{0.3f, 0.3f, 0.3f, 1};
+    // The chosen tab's label is black on its light face (a contrast ratio above 4.5).
+    p.tab->label->text_colour = chosen ? gui::colour_t{0, 0, 0, 1} : gui::colour_t{0.3f, 0.3f, 0.3f, 1};
     p.tab->label->invalidate();
     p.tab->left_button = !chosen;
   }

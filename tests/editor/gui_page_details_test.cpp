@@ -2,6 +2,7 @@
 // readable tab and selection colours.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -46,6 +47,29 @@ TEST(page_details, equal_hero_names_on_the_slot_buttons_get_the_slot_number) {
     editor_t ed(files.initial(false, true));
     EXPECT_EQ(ed.find_as<gui::button_t>("save1")->label->plain_text, c.label1) << c.first << "/" << c.second;
     EXPECT_EQ(ed.find_as<gui::button_t>("save2")->label->plain_text, c.label2) << c.first << "/" << c.second;
+  }
+}
+
+// WCAG's relative luminance and contrast ratio of two opaque colours.
+double luminance(const gui::colour_t& c) {
+  auto channel = [](float v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+double contrast(const gui::colour_t& a, const gui::colour_t& b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The chosen tab's label against its face as drawn (the face's colour beside the label).
+TEST(page_details, the_chosen_tab_label_is_readable) {
+  editor_t ed;
+  for (std::size_t pick : {1u, 3u, 0u, 2u}) {
+    auto& p = ed.gui->pages[pick];
+    ed.click(p.tab);
+    ed.frame();
+    const qo::rect_t<int> r = p.tab->rect;
+    const gui::colour_t face = gui::unpack(ed.gui->root->painter().surface().at(r.left + 6, (r.top + r.bottom) / 2));
+    EXPECT_GE(contrast(p.tab->label->text_colour, face), 4.5) << p.container->name;
   }
 }
 
