@@ -407,6 +407,9 @@ int window_t::route(int event) {
       return -1;
   }
   update_hover();
+  // What the event changed is drawn at the next frame, not when the next event comes: the
+  // last move of the pointer (a highlight that goes) shows at once.
+  if (!dirty_elements.empty() || !dirty_rect.empty()) platform::wake_at(platform::now_ms());
   return result;
 }
 
