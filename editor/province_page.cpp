@@ -151,14 +151,15 @@ void province::build(gui::element_container_t* c) {
   form.ai_command_box = add_choice(form.ai_command, f, c, fx, 162, "AI Command", &field_notifier, -1);
   number(form.ai_people, 176, "AI People", 3, 0, 9);
   number(form.ai_unk, 190, "AI Unk", 15, 0, 10);
-  form.ruler_box = add_choice(form.ruler, f, c, fx, 218, "Ruler", &field_notifier, -1);
-  form.daimyo_box = add_choice(form.daimyo, f, c, fx, 232, "Daimyo", &field_notifier, -1);
-  number(form.gold, 260, "Gold", 32767, 30000, 13);
-  number(form.rice, 274, "Rice", 32767, 30000, 14);
-  number(form.generals, 302, "Generals", 1, 0, 15);
-  number(form.soldiers, 316, "Soldiers", 32767, 4000, 16);
-  number(form.training, 330, "Training", 255, 255, 17);
-  number(form.arms, 344, "Arms", 255, 255, 18);
+  // Groups below the AI rows are half a row apart, so the last row ends inside the page (350 high).
+  form.ruler_box = add_choice(form.ruler, f, c, fx, 211, "Ruler", &field_notifier, -1);
+  form.daimyo_box = add_choice(form.daimyo, f, c, fx, 225, "Daimyo", &field_notifier, -1);
+  number(form.gold, 246, "Gold", 32767, 30000, 13);
+  number(form.rice, 260, "Rice", 32767, 30000, 14);
+  number(form.generals, 281, "Generals", 1, 0, 15);
+  number(form.soldiers, 295, "Soldiers", 32767, 4000, 16);
+  number(form.training, 309, "Training", 255, 255, 17);
+  number(form.arms, 323, "Arms", 255, 255, 18);
 }
 
 void province::on_data_loaded() {

@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "game/sram.h"
 #include "gui/button.h"
+#include "gui/tooltip.h"
 #include "tests/editor/editor_harness.h"
 
 namespace {
@@ -71,6 +73,69 @@ TEST(page_details, the_chosen_tab_label_is_readable) {
     const gui::colour_t face = gui::unpack(ed.gui->root->painter().surface().at(r.left + 6, (r.top + r.bottom) / 2));
     EXPECT_GE(contrast(p.tab->label->text_colour, face), 4.5) << p.container->name;
   }
+}
+
+// Every shown element of every page lies inside the page's box.
+TEST(page_details, every_row_of_every_page_fits_in_the_page) {
+  fixture_files_t files("page-details-fit");
+  files.write_rom();
+  files.write_sram();
+  editor_t ed(files.initial(true, true));
+  std::function<void(gui::element_t*, const qo::rect_t<int>&, const std::string&)> check =
+      [&](gui::element_t* e, const qo::rect_t<int>& page, const std::string& tab) {
+        if (!e->visible || dynamic_cast<gui::tooltip_t*>(e)) return;
+        if (!e->rect.empty()) {
+          EXPECT_TRUE(e->rect.inside(page)) << tab << ": " << e->name << " [" << e->rect.left << "," << e->rect.top
+                                            << "," << e->rect.right << "," << e->rect.bottom << "]";
+        }
+        for (auto* c : e->children) check(c, page, tab);
+      };
+  for (auto& p : ed.gui->pages) {
+    ed.click(p.tab);
+    ed.frame();
+    for (auto* c : p.container->children) check(c, p.container->rect, p.container->name);
+  }
+}
+
+// A text cut to its box ends in an ellipsis; resting the pointer on it for half a second shows
+// the whole text in a tooltip, and moving away takes it down.
+TEST(page_details, a_cut_text_shows_an_ellipsis_and_its_whole_text_in_a_tooltip) {
+  fixture_files_t files("page-details-tips");
+  files.write_rom();
+  files.write_sram();
+  editor_t ed(files.initial(true, true));
+  gui::text_t* cut = nullptr;
+  std::function<void(gui::element_t*)> find_cut = [&](gui::element_t* e) {
+    if (!e->visible) return;
+    if (auto* t = dynamic_cast<gui::text_t*>(e); t && !cut && t->clipped()) cut = t;
+    for (auto* c : e->children) find_cut(c);
+  };
+  find_cut(ed.root());
+  ASSERT_NE(cut, nullptr) << "the status page has flag names wider than their boxes";
+  int width = 0;
+  cut->text_origin(&width);
+  EXPECT_LE(width, cut->rect.width()) << cut->plain_text;
+  const auto at = editor_harness::centre(cut->rect);
+  struct {
+    int rest_ms;
+    bool shown;
+  } steps[] = {{0, false}, {300, false}, {600, true}};
+  ed.move(at);
+  for (const auto& s : steps) {
+    ed.hl->advance(s.rest_ms);
+    ed.frame();
+    auto* tip = editor_harness::find_as<gui::tooltip_t>(ed.root(), "tooltip");
+    EXPECT_EQ(tip && tip->visible, s.shown) << s.rest_ms;
+    if (s.shown && tip) {
+      EXPECT_EQ(tip->plain_text, cut->plain_text);
+      EXPECT_FALSE(tip->clipped());
+      EXPECT_TRUE(tip->rect.inside(ed.root()->rect));
+    }
+  }
+  ed.move(2, 2);
+  ed.frame();
+  auto* tip = editor_harness::find_as<gui::tooltip_t>(ed.root(), "tooltip");
+  EXPECT_TRUE(tip && !tip->visible);
 }
 
 }  // namespace

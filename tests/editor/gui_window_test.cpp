@@ -96,7 +96,7 @@ TEST(editor_window, tabs_show_one_page_and_the_chosen_tab_takes_no_press) {
       const auto& p = pages[std::size_t(i)];
       EXPECT_EQ(p.container->visible, i == pick) << pick << i;
       EXPECT_EQ(p.tab->left_button, i != pick);
-      const gui::colour_t want = i == pick ? gui::colour_t{0.5f, 0.5f, 0.5f, 1} : gui::colour_t{0.3f, 0.3f, 0.3f, 1};
+      const gui::colour_t want = i == pick ? gui::colour_t{0, 0, 0, 1} : gui::colour_t{0.3f, 0.3f, 0.3f, 1};
       EXPECT_EQ(p.tab->label->text_colour, want);
     }
   }
