@@ -313,7 +313,11 @@ void window_t::track_tooltip(bool input) {
 }
 
 void window_t::show_due_tooltip() {
-  if (!tip_source_ || (tip_ && tip_->visible) || platform::now_ms() < tip_since_ + tooltip_t::delay_ms) return;
+  if (!tip_source_ || (tip_ && tip_->visible)) return;
+  if (platform::now_ms() < tip_since_ + tooltip_t::delay_ms) {
+    platform::wake_at(tip_since_ + tooltip_t::delay_ms);  // a frame that came early asks again
+    return;
+  }
   if (!tip_source_->registered || !tip_source_->clipped()) return;
   if (!tip_) {
     tip_ = new tooltip_t();
