@@ -1,4 +1,5 @@
 // navero-editor: the editor window.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "foundation/filedata.h"
 #include "foundation/system.h"
 #include "gui/own_file_dialog.h"
+#include "platform/timeline.h"
 #include "platform/window.h"
 #include "tests/support/fixture.h"
 
@@ -57,10 +59,11 @@ int parse(int argc, char** argv, options_t& o) {
 }
 
 // Folder (with its separator) and file name of a path, as the data owner takes them.
+// A file named without a folder is in the working folder.
 void split_path(const std::string& path, std::string& folder, std::string& file) {
-  std::size_t slash = path.rfind('/');
-  folder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
-  file = slash == std::string::npos ? path : path.substr(slash + 1);
+  qo::path_parts_t parts = qo::path_parts(path);
+  folder = parts.folder.empty() ? "./" : parts.folder;
+  file = parts.file;
 }
 
 // --demo: the synthetic cartridge and save the tests are built on (no game data) in the user's
@@ -97,7 +100,11 @@ bool write_demo(options_t& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qo::platform::mark_time("main");
   qo::init_program_path(argv[0]);
+  // A write past the file size limit then fails like a full disk, and its temporary file is
+  // removed, instead of the signal ending the process with the file left behind.
+  std::signal(SIGXFSZ, SIG_IGN);
   static const char usage[] =
       "usage: navero-editor [ROM [SRAM]] [--scale N]   (N from 1 to 16)\n"
       "       navero-editor --demo [--scale N]         (a synthetic cartridge and save, no game data)\n";
@@ -143,5 +150,6 @@ int main(int argc, char** argv) {
     }
     editor.run();
   }
+  qo::platform::mark_time("exit");
   return 0;
 }

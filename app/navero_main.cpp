@@ -1,4 +1,5 @@
 // navero: the command-line tool on the editor's core.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -22,6 +23,9 @@ void print_help(std::FILE* f) {
 
 int main(int argc, char** argv) {
   qo::init_program_path(argv[0]);
+  // A write past the file size limit then fails like a full disk, and its temporary file is
+  // removed, instead of the signal ending the process with the file left behind.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc < 2) {
     print_help(stderr);
     return navero_cli::exit_usage;

@@ -9,6 +9,7 @@
 #include "editor/gui.h"
 #include "editor/province_page.h"
 #include "foundation/system.h"
+#include "graphics/rom_files.h"
 #include "platform/headless.h"
 #include "tests/support/fixture.h"
 #include "tests/support/fixture_game.h"
@@ -25,7 +26,7 @@ struct editor_t {
     qo::output_capture_t quiet;
     qo::output_capture_t quiet_log(qo::output_capture_t::channel_t::log);
     gui = std::make_unique<navero_edit::gui_t>();
-    gui->data.load_rom_data(fixture::as_file(fixture::build_rom(1)), "", "fixture.sfc");
+    navero_edit::load_rom_data(gui->data, fixture::as_file(fixture::build_rom(1)), "", "fixture.sfc");
     gui->data.take_sram_data(fixture::as_file(fixture::build_sram(1)), "fixture.srm");
     gui->build_ui();
     gui->root->surface()->show();

@@ -4,13 +4,14 @@
 #include <cstring>
 
 #include "bench/bench_support.h"
+#include "disasm/exports.h"
 #include "foundation/system.h"
 #include "game/data.h"
 #include "graphics/catalogue.h"
 #include "graphics/catalogue_listing.h"
 #include "graphics/compress.h"
 #include "graphics/decompress.h"
-#include "graphics/export.h"
+#include "graphics/rom_files.h"
 #include "tests/support/fixture.h"
 #include "tests/support/fixture_graphics.h"
 
@@ -100,7 +101,7 @@ void export_bitmaps(benchmark::State& state) {
   fixture::write_file(folder + "game.sfc", image());
   qo::output_capture_t quiet;
   navero_edit::data_t data;
-  data.load_rom(folder, "game.sfc");
+  navero_edit::load_rom(data, folder, "game.sfc");
   for (auto _ : state) navero_edit::export_data(data, navero_edit::export_bitmaps, folder);
 }
 BENCHMARK(export_bitmaps)->Unit(benchmark::kMillisecond);

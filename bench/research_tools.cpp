@@ -1,5 +1,6 @@
 // Benchmarks of the research commands: a label file for the default database and the whole
-// run, and the JSON dump of a save slot with names from the ROM.
+// run, the JSON dump of a save slot with names from the ROM, and a label file of one name
+// shared by many places.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -67,5 +68,36 @@ void dump_json(benchmark::State& state) {
   report(state, worst, 5.0);
 }
 BENCHMARK(dump_json)->Unit(benchmark::kMicrosecond);
+
+
+// The label file of 40,000 cartridge places that all bear one name, against the same places
+// with a name each, in one run: the "_<n>" suffixes must cost about what distinct names cost.
+void labels_one_name(benchmark::State& state, qo::label_format_t format) {
+  constexpr int count = 40000;
+  std::vector<qo::known_name_t> same, distinct;
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t address = std::uint32_t(i / 0x8000) << 16 | std::uint32_t(0x8000 + i % 0x8000);
+    same.push_back({address, qo::name_kind_t::data, "same"});
+    distinct.push_back({address, qo::name_kind_t::data, "name" + std::to_string(i)});
+  }
+  double worst_same = 0, worst_distinct = 0;
+  for (auto _ : state) {
+    double start = cpu_ms();
+    std::string a = qo::label_file_text(same, format, fixture::rom_bytes);
+    double middle = cpu_ms();
+    std::string b = qo::label_file_text(distinct, format, fixture::rom_bytes);
+    worst_same = std::max(worst_same, middle - start);
+    worst_distinct = std::max(worst_distinct, cpu_ms() - middle);
+    benchmark::DoNotOptimize(a.data());
+    benchmark::DoNotOptimize(b.data());
+  }
+  const double ratio = worst_distinct > 0 ? worst_same / worst_distinct : 0;
+  state.counters["one_name_cpu_ms"] = worst_same;
+  state.counters["distinct_cpu_ms"] = worst_distinct;
+  state.counters["ratio"] = ratio;
+  state.counters["within_goal"] = ratio < 3 ? 1 : 0;
+}
+BENCHMARK_CAPTURE(labels_one_name, mlb, qo::label_format_t::mlb)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(labels_one_name, sym, qo::label_format_t::sym)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -61,13 +61,17 @@ const db_t& configuration_root(const db_t& db) {
   return db;
 }
 
-const db_t& reload_configuration(db_t& db, const std::string& db_location) {
+const db_t& reload_configuration(db_t& db, const std::string& db_location, db_load_report_t* out) {
   db.clear_children();
   db_load_report_t report;
   struct stat st;
   // A missing database is allowed (generated names only); one that is there but unreadable is said.
-  if (!db.load_file(db_location, 0, &report) && ::stat(db_location.c_str(), &st) == 0)
+  if (db.load_file(db_location, &report) || ::stat(db_location.c_str(), &st) != 0) {
+    report.error.clear();
+  } else {
     log("%s\n", report.error.c_str());
+  }
+  if (out) *out = report;
   if (report.stopped)
     log("%s: reading stopped at line %d%s: %s (%s)\n", db_location.c_str(), report.line,
         report.includes ? " of the text after includes" : "", report.statement.c_str(), report.reason.c_str());

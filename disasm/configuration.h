@@ -32,8 +32,10 @@ void load_section(const db_t& section, std::optional<std::string_view> prefix, n
 // The configuration root: the database node, or its child "navero" when it has one.
 const db_t& configuration_root(const db_t& db);
 
-// Empties db, loads it again from db_location and returns its configuration root.
-const db_t& reload_configuration(db_t& db, const std::string& db_location);
+// Empties db, loads it again from db_location and returns its configuration root. report,
+// when given, says whether reading stopped early, and why a database that is there could
+// not be read (its error stays empty for a missing one).
+const db_t& reload_configuration(db_t& db, const std::string& db_location, db_load_report_t* report = nullptr);
 // Reads the sections a run reads at its start into the context's maps.
 void populate_maps(disasm_t& d, const db_t& root);
 // Reloads db from db_location, saves the configuration root as folder + "navero.db.txt"

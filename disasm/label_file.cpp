@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -39,17 +40,22 @@ std::string clean_label(std::string_view text) {
 namespace {
 
 // Hands out each cleaned name once; a name taken already gets the first free "_<n>" suffix.
+// Each base remembers where its search for a free suffix stopped, so many texts with one
+// name cost linear time, not a search from "_2" each.
 class unique_names_t {
  public:
   std::string take(std::string_view text) {
     std::string base = clean_label(text);
-    std::string name = base;
-    for (int n = 2; !used_.insert(name).second; ++n) name = base + "_" + std::to_string(n);
+    if (used_.insert(base).second) return base;
+    std::uint64_t& n = next_suffix_.try_emplace(base, 2).first->second;
+    std::string name = base + "_" + std::to_string(n++);
+    while (!used_.insert(name).second) name = base + "_" + std::to_string(n++);
     return name;
   }
 
  private:
   std::unordered_set<std::string> used_;
+  std::unordered_map<std::string, std::uint64_t> next_suffix_;
 };
 
 // A comment on one line: its non-empty lines joined by the two characters "\n".
@@ -120,7 +126,7 @@ std::string sym_text(std::span<const known_name_t> names) {
   std::string text = "[labels]\n";
   unique_names_t unique;
   std::uint32_t last_address = 0xFFFFFFFF;
-  std::vector<std::string_view> at_address;  // texts written for the current address
+  std::unordered_set<std::string_view> at_address;  // texts written for the current address
   std::vector<const known_name_t*> order;
   for (const auto& n : names) order.push_back(&n);
   std::stable_sort(order.begin(), order.end(), [](const auto* a, const auto* b) {
@@ -131,8 +137,7 @@ std::string sym_text(std::span<const known_name_t> names) {
     if (n.kind == name_kind_t::comment) continue;
     if (n.address != last_address) at_address.clear();
     last_address = n.address;
-    if (std::find(at_address.begin(), at_address.end(), n.text) != at_address.end()) continue;
-    at_address.push_back(n.text);
+    if (!at_address.insert(n.text).second) continue;
     append_format(text, "%02x:%04x %s\n", unsigned((n.address >> 16) & 0xFF), unsigned(n.address & 0xFFFF),
                   unique.take(n.text).c_str());
   }

@@ -10,7 +10,7 @@
 #include "editor/gui.h"
 #include "editor/page.h"
 #include "editor/raw_view.h"
-#include "graphics/bitmap.h"
+#include "foundation/bitmap.h"
 #include "graphics/palette.h"
 #include "gui/image.h"
 

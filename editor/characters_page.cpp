@@ -4,20 +4,26 @@
 #include <algorithm>
 #include <string>
 
+#include "editor/item_options.h"
+
 namespace navero_edit {
 
 namespace {
 
 namespace gui = qo::gui;
 
-void put_u16(std::uint8_t* p, int v) {
-  p[0] = std::uint8_t(v);
-  p[1] = std::uint8_t(v >> 8);
-}
-
 // Spell bit of each magic cell, row by row (left, middle, right); 0 toggles nothing.
 constexpr std::uint16_t magic_masks[5][3] = {
     {0x01, 0x20, 0x200}, {0x02, 0x40, 0x400}, {0x04, 0x80, 0x800}, {0x08, 0x100, 0x1000}, {0x10, 0, 0x2000}};
+
+// The equipment dropboxes in order.
+constexpr const save_field_t* equipment_fields[5] = {&save::helmet, &save::armor, &save::weapon, &save::ranged,
+                                                     &save::charm};
+
+// Edits of these change what the list shows.
+bool shown_in_list(const save_field_t& f) {
+  return f == save::character_index || f == save::health || f == save::max_health || f == save::familiarity;
+}
 
 }  // namespace
 
@@ -26,10 +32,11 @@ characters::characters(gui_t::callback_interface_t* callback_, data_t* data_) : 
   equipment_notifier.bind(this, &characters::on_equipment);
 }
 
-std::uint8_t* characters::record(int i) {
-  std::uint8_t* slot = data ? data->current_slot() : nullptr;
-  if (!slot || i < 0 || i >= record_count) return nullptr;
-  return slot + status_offset + record_bytes * i;
+std::uint8_t* characters::record(int i) { return save::characters.at(data ? data->current_slot() : nullptr, i); }
+
+int characters::bind(const save_field_t& field) {
+  bound_.push_back(field);
+  return int(bound_.size() - 1);
 }
 
 void characters::build(gui::element_container_t* c) {
@@ -99,31 +106,35 @@ void characters::build(gui::element_container_t* c) {
   f.label_width = 60;
   f.field_width = 96;
   f.gap = 4;
-  auto number = [&](numeric_t& n, int nx, int ny, const char* label, float lo, float hi, float def, int id) {
-    n.owner = &field_notifier;
-    add_number(n, f, c, nx, ny, {label, lo, hi, def, true, id});
+  bound_.clear();
+  auto spec = [&](const char* label, const save_field_t& field, float def) {
+    return number_spec{label, float(field.minimum), float(field.form_maximum()), def, true, bind(field)};
   };
-  auto pair = [&](numeric_pair_t& n, int ny, const char* first, const char* second, int id) {
-    add_number_pair(n, f, c, 288, ny, {first, 0, 999, 999, true, id}, {second, 0, 999, 999, true, id + 1},
-                    &field_notifier);
+  auto number = [&](numeric_t& n, int nx, int ny, const char* label, const save_field_t& field, float def) {
+    n.owner = &field_notifier;
+    add_number(n, f, c, nx, ny, spec(label, field, def));
+  };
+  auto pair = [&](numeric_pair_t& n, int ny, const char* first, const save_field_t& value, const char* second,
+                  const save_field_t& maximum) {
+    add_number_pair(n, f, c, 288, ny, spec(first, value, 999), spec(second, maximum, 999), &field_notifier);
   };
 
   const int l = 288;
   add_value(form.name, f, c, l, 8, "Name");
   form.name->set_text("no SRAM data");
-  number(form.index, l, 36, "Index", 0, 104, 0, 0);
+  number(form.index, l, 36, "Index", save::character_index, 0);
   add_value(form.class_name, f, c, l, 50, "Class");
-  pair(form.health, 64, "Health", "Max Health", 2);
-  pair(form.energy, 78, "Energy", "Max Energy", 4);
-  number(form.exp_needed, l, 92, "Exp Needed", 0, 65535, 1, 6);
-  number(form.level, l, 106, "Level", 1, 80, 1, 7);
-  number(form.familiarity, l, 134, "Familiarity", 0, 100, 80, 9);
-  number(form.intelligence, l, 162, "Intelligence", 0, 255, 255, 10);
-  number(form.speed, l, 176, "Speed", 0, 255, 255, 11);
-  number(form.luck, l, 190, "Luck", 0, 255, 255, 12);
-  number(form.defense, l, 204, "Defense", 0, 255, 255, 14);
-  number(form.resist, l, 218, "Resist", 0, 255, 255, 15);
-  number(form.power, l, 232, "Power", 0, 255, 255, 16);
+  pair(form.health, 64, "Health", save::health, "Max Health", save::max_health);
+  pair(form.energy, 78, "Energy", save::energy, "Max Energy", save::max_energy);
+  number(form.exp_needed, l, 92, "Exp Needed", save::exp_needed, 1);
+  number(form.level, l, 106, "Level", save::level, 1);
+  number(form.familiarity, l, 134, "Familiarity", save::familiarity, 80);
+  number(form.intelligence, l, 162, "Intelligence", save::intelligence, 255);
+  number(form.speed, l, 176, "Speed", save::speed, 255);
+  number(form.luck, l, 190, "Luck", save::luck, 255);
+  number(form.defense, l, 204, "Defense", save::defense, 255);
+  number(form.resist, l, 218, "Resist", save::resist, 255);
+  number(form.power, l, 232, "Power", save::power, 255);
   add_heading(form.equipment_heading, f, c, l, 260, "Equipment");
   static constexpr const char* slots[5] = {"Helmet", "Armor", "Weapon", "Ranged", "Charm"};
   for (int k = 0; k < 5; ++k) {
@@ -137,12 +148,13 @@ void characters::build(gui::element_container_t* c) {
   add_value(form.location, f, c, r, 22, "Location");
   add_value(form.loc_unk, f, c, r, 36, "Loc Unk");
   add_value(form.with, f, c, r, 50, "With");
-  number(form.ai_command, r, 64, "AI Command", 0, 15, 0, 21);
+  number(form.ai_command, r, 64, "AI Command", save::ai_command, 0);
+  static constexpr const save_field_t* ai_fields[3] = {&save::ai0, &save::ai1, &save::ai2};
   for (int k = 0; k < 3; ++k) {
     const std::string label = "AI" + std::to_string(k + 1);
-    number(form.ai[std::size_t(k)], r, 78 + 14 * k, label.c_str(), 0, 255, 0, 17 + k);
+    number(form.ai[std::size_t(k)], r, 78 + 14 * k, label.c_str(), *ai_fields[k], 0);
   }
-  number(form.congeniality, r, 134, "Congeniality", 0, 3, 0, 20);
+  number(form.congeniality, r, 134, "Congeniality", save::congeniality, 0);
   add_value(form.personality, f, c, r, 162, "Personality");
   for (int k = 0; k < 2; ++k) {
     add_value(form.personality_value[std::size_t(k)], f, c, r, 176 + 14 * k, "");
@@ -156,13 +168,14 @@ void characters::build(gui::element_container_t* c) {
   form.skills[0][0]->set_text("Skills");
   form.skills[0][0]->align = 0;
   add_heading(form.magic_heading, f, c, r, 260, "Magic");
+  const int magic_id = bind(save::magic);
   for (int row = 0; row < 5; ++row) {
     add_value_triple(form.magic[row], f, c, r, 274 + 14 * row);
     for (int col = 0; col < 3; ++col) {
       gui::text_t* cell = form.magic[row][col];
       cell->layer = 3;
       cell->hoverable = true;
-      auto* toggle = new gui::region_t({0, 0, cell->rect.width(), cell->rect.height()}, &field_notifier, 13);
+      auto* toggle = new gui::region_t({0, 0, cell->rect.width(), cell->rect.height()}, &field_notifier, magic_id);
       toggle->name = "magic toggle";
       toggle->mode = 1;
       toggle->set_range(magic_masks[row][col], magic_masks[row][col]);
@@ -174,9 +187,10 @@ void characters::build(gui::element_container_t* c) {
 }
 
 void characters::on_data_loaded() {
-  if (data && data->item_options_built) {
+  if (data && data->item_list_built) {
+    const std::string options = item_option_text(data->item_list);
     for (auto* d : form.equipment_box) {
-      if (d) d->set_description(data->item_options);
+      if (d) d->set_description(options);
     }
   }
   names_stale = true;
@@ -196,31 +210,15 @@ void characters::on_field(gui::element_t* source, int) {
   }
   auto* control = dynamic_cast<gui::control_t*>(source);
   std::uint8_t* r = record(selected);
-  if (r && control) {
-    const int v = int(control->value);
-    const auto byte = std::uint8_t(v);
-    switch (source->id) {
-      case 0: r[0] = byte; break;
-      case 2: put_u16(r + 4, v); break;
-      case 3: put_u16(r + 2, v); break;
-      case 4: put_u16(r + 8, v); break;
-      case 5: put_u16(r + 6, v); break;
-      case 6: put_u16(r + 10, v); break;
-      case 7: r[12] = byte; break;
-      case 9: r[14] = byte; break;
-      case 10: r[15] = byte; break;
-      case 11: r[16] = byte; break;
-      case 12: r[17] = byte; break;
-      case 13: put_u16(r + 18, (r[18] | r[19] << 8) ^ int(control->maximum)); break;
-      case 14: r[20] = byte; break;
-      case 15: r[21] = byte; break;
-      case 16: r[22] = byte; break;
-      case 17: case 18: case 19: r[28 + source->id - 17] = byte; break;
-      case 20: r[31] = std::uint8_t((r[31] & ~0x30) | (v & 3) << 4); break;
-      case 21: r[31] = std::uint8_t((r[31] & ~0x0F) | (v & 15)); break;
-      default: break;
+  if (r && control && source->id >= 0 && source->id < int(bound_.size())) {
+    const save_field_t& field = bound_[std::size_t(source->id)];
+    if (field == save::magic) {
+      // A magic cell toggles its spell's bit.
+      set_field(r, field, get_field(r, field) ^ std::uint32_t(int(control->maximum)));
+    } else {
+      set_field(r, field, std::uint32_t(int(control->value)));
     }
-    if (source->id == 0 || source->id == 2 || source->id == 3 || source->id == 9) names_stale = true;
+    if (shown_in_list(field)) names_stale = true;
   }
   refresh();
 }
@@ -228,7 +226,7 @@ void characters::on_field(gui::element_t* source, int) {
 void characters::on_equipment(gui::element_t* source, int) {
   auto* d = dynamic_cast<gui::control_t*>(source);
   std::uint8_t* r = record(selected);
-  if (d && r && d->id >= 0 && d->id < 5) r[23 + d->id] = std::uint8_t(int(d->value));
+  if (d && r && d->id >= 0 && d->id < 5) set_field(r, *equipment_fields[d->id], std::uint32_t(int(d->value)));
   refresh();
 }
 

@@ -2,12 +2,14 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "editor/form.h"
 #include "editor/gui.h"
 #include "editor/page.h"
+#include "foundation/bitmap.h"
 #include "game/data.h"
-#include "graphics/bitmap.h"
+#include "game/save_layout.h"
 #include "gui/box.h"
 #include "gui/image.h"
 #include "gui/region.h"
@@ -17,9 +19,9 @@ namespace navero_edit {
 
 class characters : public gui_page_t {
  public:
-  static constexpr int record_count = 63;
-  static constexpr int status_offset = 180;  // first record in the slot
-  static constexpr int record_bytes = 32;
+  static constexpr int record_count = save::characters.count;
+  static constexpr int status_offset = int(save::characters.offset);  // first record in the slot
+  static constexpr int record_bytes = int(save::characters.bytes);
 
   characters(gui_t::callback_interface_t* callback, data_t* data);
   ~characters() override = default;
@@ -85,7 +87,10 @@ class characters : public gui_page_t {
   void refresh_magic(int type, const std::uint8_t* r);
   void refresh_portrait(int type);
   void refresh_rom_texts(int type, std::uint8_t skills, std::uint8_t personality, std::uint8_t home);
+  // The element id of a form field bound to a layout field.
+  int bind(const save_field_t& field);
 
+  std::vector<save_field_t> bound_;  // by element id
   qo::bitmap_t portrait_bitmap_;  // the catalogue picture as 32-bit colours
   // The record bytes the list shows (character, health, maximum, familiarity) as last shown:
   // an undo or another slot changes them without an edit of this page.

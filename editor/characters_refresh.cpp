@@ -17,10 +17,9 @@ namespace {
 
 namespace gui = qo::gui;
 
-constexpr std::size_t location_entries = 2872;
 constexpr gui::colour_t white{1, 1, 1, 1};
 
-int u16(const std::uint8_t* p) { return p[0] | p[1] << 8; }
+int get(const std::uint8_t* record, const save_field_t& f) { return int(get_field(record, f)); }
 
 // "(n)": a number shown in place of a name without a ROM.
 std::string bracketed(int v) {
@@ -76,8 +75,10 @@ void characters::refresh() {
   std::uint8_t* slot = data ? data->current_slot() : nullptr;
   if (!portrait || !slot) return;
   const image_t image = data->image();
-  const std::uint8_t* r = slot + status_offset + record_bytes * selected;
-  const int c = selected < 64 && r[0] < 105 ? r[0] : 0;
+  const std::uint8_t* r = save::characters.at(slot, selected);
+  if (!r) return;
+  const int index = get(r, save::character_index);
+  const int c = index < 105 ? index : 0;
   int type = -1;
   std::uint8_t skills = 0, personality = 0, home = 0;
   if (!image.empty()) {
@@ -101,30 +102,33 @@ void characters::refresh() {
 
   // Congeniality and the AI command.
   static constexpr const char* congeniality[4] = {"Bad", "Fair", "Good", "Great"};
-  const int mood = (r[31] >> 4) & 3;
+  const int mood = get(r, save::congeniality);
   show_number(form.congeniality, mood, congeniality[mood]);
-  const int command = r[31] & 15;
+  const int command = get(r, save::ai_command);
   std::string command_text = std::to_string(command);
   if (!image.empty()) command_text = command < 8 ? table_entry(image, ai_command_table(), command) : "Halted";
   show_number(form.ai_command, command, command_text);
 
-  set_number(form.index, r[0]);
-  set_number(form.health, float(u16(r + 4)), float(u16(r + 2)));
-  set_number(form.energy, float(u16(r + 8)), float(u16(r + 6)));
-  set_number(form.exp_needed, float(u16(r + 10)));
-  set_number(form.level, r[12]);
-  set_number(form.familiarity, r[14]);
-  set_number(form.intelligence, r[15]);
-  set_number(form.speed, r[16]);
-  set_number(form.luck, r[17]);
-  set_number(form.defense, r[20]);
-  set_number(form.resist, r[21]);
-  set_number(form.power, r[22]);
-  show(form.loc_unk, bit_text(r[13], 2, 7, ""));
-  show(form.with, image.empty() ? bracketed(r[1]) : character_name(r[1], image, slot + status_offset));
+  set_number(form.index, float(index));
+  set_number(form.health, float(get(r, save::health)), float(get(r, save::max_health)));
+  set_number(form.energy, float(get(r, save::energy)), float(get(r, save::max_energy)));
+  set_number(form.exp_needed, float(get(r, save::exp_needed)));
+  set_number(form.level, float(get(r, save::level)));
+  set_number(form.familiarity, float(get(r, save::familiarity)));
+  set_number(form.intelligence, float(get(r, save::intelligence)));
+  set_number(form.speed, float(get(r, save::speed)));
+  set_number(form.luck, float(get(r, save::luck)));
+  set_number(form.defense, float(get(r, save::defense)));
+  set_number(form.resist, float(get(r, save::resist)));
+  set_number(form.power, float(get(r, save::power)));
+  show(form.loc_unk, bit_text(std::uint8_t(r[save::stay_high.offset]), save::stay_high.lo, save::stay_high.hi, ""));
+  const int with = get(r, save::with);
+  show(form.with, image.empty() ? bracketed(with) : character_name(with, image, slot + status_offset));
 
   refresh_magic(type, r);
-  for (std::size_t k = 0; k < 5; ++k) show(form.equipment[k], item_text(image, r[23 + k]));
+  static constexpr const save_field_t* equipment[5] = {&save::helmet, &save::armor, &save::weapon, &save::ranged,
+                                                       &save::charm};
+  for (std::size_t k = 0; k < 5; ++k) show(form.equipment[k], item_text(image, std::uint8_t(get(r, *equipment[k]))));
   refresh_portrait(type);
   refresh_rom_texts(type, skills, personality, home);
 }
@@ -145,8 +149,10 @@ void characters::refresh_list(const std::uint8_t* slot) {
     names_stale = true;
   }
   for (int i = 0; i < record_count; ++i) {
-    const std::uint8_t* rec = slot + status_offset + record_bytes * i;
-    const std::uint8_t now[6] = {rec[0], rec[2], rec[3], rec[4], rec[5], rec[14]};
+    const std::uint8_t* rec = save::characters.at(slot, i);
+    const std::uint8_t now[6] = {rec[save::character_index.offset], rec[save::max_health.offset],
+                                 rec[save::max_health.offset + 1], rec[save::health.offset],
+                                 rec[save::health.offset + 1], rec[save::familiarity.offset]};
     if (!std::equal(now, now + 6, list_bytes_.begin() + 6 * i)) {
       std::copy(now, now + 6, list_bytes_.begin() + 6 * i);
       names_stale = true;
@@ -155,12 +161,13 @@ void characters::refresh_list(const std::uint8_t* slot) {
   if (!names_stale) return;
   names_stale = false;
   for (int i = 0; i < record_count; ++i) {
-    const std::uint8_t* rec = slot + status_offset + record_bytes * i;
+    const std::uint8_t* rec = save::characters.at(slot, i);
     list_item_t& item = items[std::size_t(i)];
     if (!item.name || !item.trust) continue;
-    const int c = rec[0] < 105 ? rec[0] : 0;
+    const int index = get(rec, save::character_index);
+    const int c = index < 105 ? index : 0;
     std::string name = image.empty() ? "Character " + std::to_string(i + 1) : read_character(image, c).name;
-    const int health = u16(rec + 4), maximum = u16(rec + 2);
+    const int health = get(rec, save::health), maximum = get(rec, save::max_health);
     // A record without a maximum counts as full while it has any health.
     const float h = maximum > 0 ? float(health) / float(maximum) : (health > 0 ? 1.0f : 0.0f);
     gui::text_t& t = *item.name;
@@ -174,10 +181,10 @@ void characters::refresh_list(const std::uint8_t* slot) {
       t.text_colour = i == selected ? gui::colour_t{0.7f, 0.7f, 0.7f, 1} : gui::colour_t{0, 0, 0, 0.8f};
       t.strike_colour = gui::from_hls(0, 0.5f, 1, 1);
     }
-    t.underline = i >= 1 && rec[0] != i;
+    t.underline = i >= 1 && index != i;
     t.set_text(name);
     t.invalidate();
-    const float trust = float(rec[14]) * 0.01f;
+    const float trust = float(get(rec, save::familiarity)) * 0.01f;
     item.trust->set_visible(trust > 0);
     if (trust > 0) item.trust->colour = gui::from_hls(trust * 0.666f, 0.5f, std::min(1.0f, trust * 5), 1);
     item.trust->invalidate();
@@ -194,13 +201,13 @@ void characters::refresh_location(const std::uint8_t* slot, const std::uint8_t* 
     // The leader at the end of the "with" chain; a chain that loops or leaves the records stops.
     int u = selected;
     for (int steps = 0; steps < record_count; ++steps) {
-      const int next = slot[status_offset + record_bytes * u + 1];
+      const int next = get(save::characters.at(slot, u), save::with);
       if (next == 0xFF || next == u || next >= record_count) break;
       u = next;
     }
     int k = -1;
     for (int e = 0; e < tables::locations; ++e) {
-      if (slot[location_entries + 3 * std::size_t(e)] == u) {
+      if (get(save::locations.at(slot, e), save::location_byte0) == u) {
         k = e;
         break;
       }
@@ -215,7 +222,7 @@ void characters::refresh_location(const std::uint8_t* slot, const std::uint8_t* 
     }
   }
   static constexpr const char* stay[4] = {"Castle", "Inn", "Tea", "Unknown"};
-  if (selected != 0) text += std::string("/") + stay[r[13] & 3];
+  if (selected != 0) text += std::string("/") + stay[get(r, save::stays)];
   if (form.location && form.location->underline != underline) {
     form.location->underline = underline;
     form.location->invalidate();
@@ -233,27 +240,28 @@ void characters::refresh_ai(const std::uint8_t* r) {
   };
   auto month = [&](int b) { return b == 0 ? std::string("next month") : month_name(b - 1, image); };
   const std::uint8_t* status = r - record_bytes * selected;
+  const int ai[3] = {get(r, save::ai0), get(r, save::ai1), get(r, save::ai2)};
   if (!image.empty()) {
-    switch (r[31] & 15) {
-      case 0: put(0, "to: " + location_name(r[28], image)); break;
+    switch (get(r, save::ai_command)) {
+      case 0: put(0, "to: " + location_name(ai[0], image)); break;
       case 1:
-      case 7: put(0, "target: " + character_name(r[28], image, status)); break;
+      case 7: put(0, "target: " + character_name(ai[0], image, status)); break;
       case 2:
-        put(0, "from: " + character_name(r[28], image, status));
-        put(1, "to: " + location_name(r[29], image));
+        put(0, "from: " + character_name(ai[0], image, status));
+        put(1, "to: " + location_name(ai[1], image));
         break;
       case 3:
-      case 4: put(1, "at: " + location_name(r[29], image)); break;
+      case 4: put(1, "at: " + location_name(ai[1], image)); break;
       case 5:
-        put(1, "at: " + location_name(r[29], image));
-        if (r[30] != 0xFF) put(2, "until: " + month(r[30]));
+        put(1, "at: " + location_name(ai[1], image));
+        if (ai[2] != 0xFF) put(2, "until: " + month(ai[2]));
         break;
-      case 6: put(0, r[28] == 0 ? std::string("for: another day") : "until: " + month_name(r[28] - 1, image)); break;
+      case 6: put(0, ai[0] == 0 ? std::string("for: another day") : "until: " + month_name(ai[0] - 1, image)); break;
       default: break;
     }
   }
   for (int k = 0; k < 3; ++k) {
-    const int b = r[28 + k];
+    const int b = ai[k];
     show_number(form.ai[std::size_t(k)], b, written[k] ? text[k] : b == 0xFF ? "-" : std::to_string(b));
   }
 }
@@ -261,7 +269,7 @@ void characters::refresh_ai(const std::uint8_t* r) {
 void characters::refresh_magic(int type, const std::uint8_t* r) {
   const image_t image = data->image();
   const int g = std::int8_t(std::uint8_t(type)) >> 4;
-  const int flags = u16(r + 18);
+  const int flags = get(r, save::magic);
   for (int row = 0; row < 5; ++row) {
     for (int col = 0; col < 3; ++col) show(form.magic[row][col], "");
   }

@@ -4,11 +4,12 @@
 #include <cstdio>
 #include <string>
 
+#include "disasm/exports.h"
 #include "editor/console_window.h"
+#include "editor/command_table.h"
 #include "editor/gui.h"
 #include "foundation/filedata.h"
 #include "foundation/system.h"
-#include "graphics/export.h"
 #include "gui/text.h"
 #include "platform/backend.h"
 #include "platform/keys.h"
@@ -110,18 +111,16 @@ bool gui_t::on_key(platform::window_t& w) {
     return true;
   }
   if (!w.input.ctrl || w.input.alt) return false;
+  if (const command_t* c = key > 0 && key < 128 ? command_for_key(char(key)) : nullptr) {
+    command(c->id);
+    return true;
+  }
   switch (key) {
     case 'Z':
       w.input.shift ? redo() : undo();
       return true;
     case 'Y':
       redo();
-      return true;
-    case 'S':
-      command(1);
-      return true;
-    case 'O':
-      command(30);
       return true;
     case 'Q':
       if (close_requested()) window->running = false;
@@ -213,7 +212,13 @@ void gui_t::update_title() {
 
 void gui_t::open_dropped(const std::string& path) {
   std::string folder, file;
-  if (!qo::file_exists(path) || !split_chosen_path(path, folder, file)) {
+  // Looked at before anything opens it: a FIFO or a device is refused, not waited on.
+  const qo::load_result_t checked = qo::check_input_file(path, qo::any_file);
+  if (!checked) {
+    std::fprintf(stderr, "navero-editor: %s; nothing was loaded\n", checked.message.c_str());
+    return;
+  }
+  if (!split_chosen_path(path, folder, file)) {
     std::fprintf(stderr, "navero-editor: cannot read the dropped file %s\n", path.c_str());
     return;
   }

@@ -1,55 +1,122 @@
-// Menu commands of the main window: the Print and General tables, file dialogs, path splitting.
+// The main window's commands: the table's rows and what each does, file dialogs, paths.
 #include <cstdio>
 #include <string>
 
+#include "disasm/exports.h"
+#include "editor/command_table.h"
 #include "editor/gui.h"
 #include "foundation/db.h"
 #include "foundation/filedata.h"
 #include "foundation/system.h"
 #include "game/reports.h"
 #include "game/sram_diff.h"
-#include "graphics/export.h"
+#include "graphics/rom_files.h"
 #include "gui/dropbox.h"
 
 namespace navero_edit {
 
 namespace gui = qo::gui;
 
-const char* const menu_description =
-    "[60x18][lQuick]Load=0,Save,[n][lROM]Load,[n][lSRAM]Load=30,Save,[n][60x18]Tests{[100x18]SRAM diff=40,SRAM unk "
-    "diff,}[60x18]Export{[100x18]Bitmaps=50,ROM (modified),Disassembly,Disasm{Load config}}[60x18]Print{[100x18]"
-    "Strings{[80x18]root=60,opening,ending,c (menu){1=70,2,3,4,5,6,7 (debug)}mm (inside){0 (root)=90,1 (tower),2 "
-    "(inn),3 (tea),4 (guild),5 (arms),6 (medic),7 (pawn),8 (bingo),9 (seer)}ms (meet){0 (root)=100,1 (ask),2 "
-    "(view),3 (tower),4 (daimyo),5 (drink)}}[100x18]Provinces=150,Locations,Generals,Characters{Active,All}Spells,"
-    "Skills,Index,Items{All,Equipment,By Type{Helmets,Armors,Weapons,Ranged,Charms}By Class{Ninja,Sohei,Mage,"
-    "Warrior}[lLists from:]Guild,Arms,Medic}Monsters}";
-
 namespace {
 
 constexpr const char* sram_filter = "saveram\t*.ram;*.srm\t";
 
-struct print_row_t {
-  int id;
-  int report;
-  const char* filter;
-};
+}  // namespace
 
 // clang-format off
-constexpr print_row_t print_table[] = {
-  {60, 14, nullptr},  {61, 65, nullptr},  {62, 66, nullptr},  {76, 27, nullptr},  {90, 40, nullptr},
-  {100, 50, nullptr}, {101, 51, nullptr}, {102, 52, nullptr}, {103, 53, nullptr}, {104, 54, nullptr},
-  {105, 55, nullptr},
-  {150, 1, nullptr},  {151, 2, nullptr},  {152, 5, nullptr},  {153, 3, nullptr},  {154, 4, nullptr},
-  {155, 7, nullptr},  {156, 8, nullptr},  {157, 0, nullptr},  {158, 9, nullptr},  {159, 10, nullptr},
-  {160, 10, "type=helmet;"},  {161, 10, "type=armor;"},  {162, 10, "type=weapon;"},
-  {163, 10, "type=ranged;"},  {164, 10, "type=charm;"},
-  {165, 10, "class=ninja;"},  {166, 10, "class=sohei;"}, {167, 10, "class=mage;"},
-  {168, 10, "class=warrior;"},
-  {169, 11, nullptr}, {170, 12, nullptr}, {171, 13, nullptr}, {172, 6, nullptr},
-};
+std::span<const command_t> gui_t::command_table() {
+  using g = gui_t;
+  static const command_t table[] = {
+    {0, "Load", "[60x18][lQuick]", true, 0, &g::quick_load_command},
+    {1, "Save", "", false, 'S', &g::quick_save_command},
+    {2, "Load", "[n][lROM]", false, 0, &g::rom_load_command},
+    {30, "Load", "[n][lSRAM]", true, 'O', &g::sram_load_command},
+    {31, "Save", "", false, 0, &g::sram_save_command},
+    {40, "Tests.SRAM diff", "", true, 0, &g::sram_test_command},
+    {41, "Tests.SRAM unk diff", "", false, 0, &g::sram_test_command},
+    {50, "Export.Bitmaps", "", true, 0, &g::export_menu_command},
+    {51, "Export.ROM (modified)", "", false, 0, &g::export_menu_command},
+    {52, "Export.Disassembly", "", false, 0, &g::export_menu_command},
+    {53, "Export.Disasm.Load config", "", false, 0, &g::load_config_command},
+    {60, "Print.Strings.root", "", true, 0, &g::print_menu_command, 14},
+    {61, "Print.Strings.opening", "", false, 0, &g::print_menu_command, 65},
+    {62, "Print.Strings.ending", "", false, 0, &g::print_menu_command, 66},
+    {70, "Print.Strings.c (menu).1", "", true, 0, &g::print_menu_command},
+    {71, "Print.Strings.c (menu).2", "", false, 0, &g::print_menu_command},
+    {72, "Print.Strings.c (menu).3", "", false, 0, &g::print_menu_command},
+    {73, "Print.Strings.c (menu).4", "", false, 0, &g::print_menu_command},
+    {74, "Print.Strings.c (menu).5", "", false, 0, &g::print_menu_command},
+    {75, "Print.Strings.c (menu).6", "", false, 0, &g::print_menu_command},
+    {76, "Print.Strings.c (menu).7 (debug)", "", false, 0, &g::print_menu_command, 27},
+    {90, "Print.Strings.mm (inside).0 (root)", "", true, 0, &g::print_menu_command, 40},
+    {91, "Print.Strings.mm (inside).1 (tower)", "", false, 0, &g::print_menu_command},
+    {92, "Print.Strings.mm (inside).2 (inn)", "", false, 0, &g::print_menu_command},
+    {93, "Print.Strings.mm (inside).3 (tea)", "", false, 0, &g::print_menu_command},
+    {94, "Print.Strings.mm (inside).4 (guild)", "", false, 0, &g::print_menu_command},
+    {95, "Print.Strings.mm (inside).5 (arms)", "", false, 0, &g::print_menu_command},
+    {96, "Print.Strings.mm (inside).6 (medic)", "", false, 0, &g::print_menu_command},
+    {97, "Print.Strings.mm (inside).7 (pawn)", "", false, 0, &g::print_menu_command},
+    {98, "Print.Strings.mm (inside).8 (bingo)", "", false, 0, &g::print_menu_command},
+    {99, "Print.Strings.mm (inside).9 (seer)", "", false, 0, &g::print_menu_command},
+    {100, "Print.Strings.ms (meet).0 (root)", "", true, 0, &g::print_menu_command, 50},
+    {101, "Print.Strings.ms (meet).1 (ask)", "", false, 0, &g::print_menu_command, 51},
+    {102, "Print.Strings.ms (meet).2 (view)", "", false, 0, &g::print_menu_command, 52},
+    {103, "Print.Strings.ms (meet).3 (tower)", "", false, 0, &g::print_menu_command, 53},
+    {104, "Print.Strings.ms (meet).4 (daimyo)", "", false, 0, &g::print_menu_command, 54},
+    {105, "Print.Strings.ms (meet).5 (drink)", "", false, 0, &g::print_menu_command, 55},
+    {150, "Print.Provinces", "[100x18]", true, 0, &g::print_menu_command, 1},
+    {151, "Print.Locations", "", false, 0, &g::print_menu_command, 2},
+    {152, "Print.Generals", "", false, 0, &g::print_menu_command, 5},
+    {153, "Print.Characters.Active", "", false, 0, &g::print_menu_command, 3},
+    {154, "Print.Characters.All", "", false, 0, &g::print_menu_command, 4},
+    {155, "Print.Spells", "", false, 0, &g::print_menu_command, 7},
+    {156, "Print.Skills", "", false, 0, &g::print_menu_command, 8},
+    {157, "Print.Index", "", false, 0, &g::print_menu_command, 0},
+    {158, "Print.Items.All", "", false, 0, &g::print_menu_command, 9},
+    {159, "Print.Items.Equipment", "", false, 0, &g::print_menu_command, 10},
+    {160, "Print.Items.By Type.Helmets", "", false, 0, &g::print_menu_command, 10, "type=helmet;"},
+    {161, "Print.Items.By Type.Armors", "", false, 0, &g::print_menu_command, 10, "type=armor;"},
+    {162, "Print.Items.By Type.Weapons", "", false, 0, &g::print_menu_command, 10, "type=weapon;"},
+    {163, "Print.Items.By Type.Ranged", "", false, 0, &g::print_menu_command, 10, "type=ranged;"},
+    {164, "Print.Items.By Type.Charms", "", false, 0, &g::print_menu_command, 10, "type=charm;"},
+    {165, "Print.Items.By Class.Ninja", "", false, 0, &g::print_menu_command, 10, "class=ninja;"},
+    {166, "Print.Items.By Class.Sohei", "", false, 0, &g::print_menu_command, 10, "class=sohei;"},
+    {167, "Print.Items.By Class.Mage", "", false, 0, &g::print_menu_command, 10, "class=mage;"},
+    {168, "Print.Items.By Class.Warrior", "", false, 0, &g::print_menu_command, 10, "class=warrior;"},
+    {169, "Print.Items.Guild", "[lLists from:]", false, 0, &g::print_menu_command, 11},
+    {170, "Print.Items.Arms", "", false, 0, &g::print_menu_command, 12},
+    {171, "Print.Items.Medic", "", false, 0, &g::print_menu_command, 13},
+    {172, "Print.Monsters", "", false, 0, &g::print_menu_command, 6},
+    {10, nullptr, "", false, 0, &g::slot_command},
+    {11, nullptr, "", false, 0, &g::slot_command},
+    {12, nullptr, "", false, 0, &g::slot_command},
+  };
+  return table;
+}
+
+std::span<const menu_header_t> menu_headers() {
+  static const menu_header_t headers[] = {
+    {"Tests", "[n][60x18]", "[100x18]", ","},
+    {"Export", "[60x18]", "[100x18]", ""},
+    {"Print", "[60x18]", "[100x18]", ""},
+    {"Print.Strings", "", "[80x18]", ""},
+  };
+  return headers;
+}
 // clang-format on
 
+std::span<const command_t> commands() { return gui_t::command_table(); }
+
+namespace {
+
+const std::string& menu_text() {
+  static const std::string text = build_menu_description();
+  return text;
+}
+
 }  // namespace
+
+const char* const menu_description = menu_text().c_str();
 
 std::vector<std::string> split_path(const std::string& path) {
   std::vector<std::string> parts;
@@ -64,10 +131,10 @@ std::vector<std::string> split_path(const std::string& path) {
 }
 
 bool split_chosen_path(const std::string& path, std::string& folder, std::string& file) {
-  const std::size_t sep = path.find_last_of("\\/");
-  if (sep == std::string::npos) return false;
-  folder = path.substr(0, sep + 1);
-  file = path.substr(sep + 1);
+  qo::path_parts_t parts = qo::path_parts(path);
+  if (parts.folder.empty()) return false;
+  folder = std::move(parts.folder);
+  file = std::move(parts.file);
   return true;
 }
 
@@ -79,85 +146,61 @@ void gui_t::on_command(gui::element_t* source, int code) {
 
 void gui_t::run_command(gui::element_t* source, int) {
   if (!source) return;
-  if (std::string_view(source->type_name) == "dropbox") {
-    auto* menu = static_cast<gui::dropbox_t*>(source);
-    const int id = int(menu->value);
-    const std::string path = menu->selected_item ? menu->selected_item->name : std::string();
-    const std::vector<std::string> parts = split_path(path);
-    if (!parts.empty() && parts.front() == "Print") {
-      print_command(id);
-      return;
-    }
-    general_command(id, path);
+  const bool menu = std::string_view(source->type_name) == "dropbox";
+  command(menu ? int(static_cast<gui::dropbox_t*>(source)->value) : source->id);
+}
+
+void gui_t::command(int id) {
+  const command_t* c = find_command(id);
+  if (!c) {
+    qo::print("missing menu handler for command: %i\n\n", id);
     return;
   }
-  general_command(source->id, std::string());
+  (this->*c->run)(*c);
 }
 
-void gui_t::command(int id) { general_command(id, std::string()); }
-
-bool gui_t::print_command(int id) {
-  for (const auto& row : print_table)
-    if (row.id == id) {
-      print_report(data, row.report, row.filter);
-      return true;
-    }
-  return false;
+void gui_t::quick_load_command(const command_t&) {
+  if (data.sram_path.empty() || data.sram_file.empty()) return command(int(command_id_t::sram_load));
+  if (!confirm_discard()) return;
+  load_save(data.sram_path, data.sram_file);
+  update_status();
 }
 
-void gui_t::general_command(int id, const std::string& item_path) {
-  switch (id) {
-    case 0:
-      if (!data.sram_path.empty() && !data.sram_file.empty()) {
-        if (!confirm_discard()) return;
-        load_save(data.sram_path, data.sram_file);
-        update_status();
-      } else {
-        general_command(30, item_path);
-      }
-      return;
-    case 1:
-      quick_save();
-      return;
-    case 2: {
-      if (!confirm_rom_discard()) return;
-      std::string name;
-      if (window->file_dialog(false, "Load ROM", "SNES ROM\t*.rom;*.sfc;*.smc\t", name)) {
-        std::string folder, file;
-        if (split_chosen_path(name, folder, file)) load_rom(folder, file);
-      }
-      update_status();
-      return;
-    }
-    case 10:
-    case 11:
-    case 12:
-      data.slot = id - 10;
-      update_status();
-      return;
-    case 30:
-      if (!confirm_discard()) return;
-      load_sram_dialog();
-      update_status();
-      return;
-    case 31:
-      save_sram_dialog();
-      return;
-    case 40:
-    case 41:
-      run_sram_test(data, id - 40);
-      return;
-    case 50:
-    case 51:
-    case 52:
-      export_command(id - 50, item_path);
-      return;
-    case 53:
-      load_config_dialog();
-      return;
-    default:
-      qo::print("missing menu handler for command: %i\n\n", id);
+void gui_t::quick_save_command(const command_t&) { quick_save(); }
+
+void gui_t::rom_load_command(const command_t&) {
+  if (!confirm_rom_discard()) return;
+  std::string name;
+  if (window->file_dialog(false, "Load ROM", "SNES ROM\t*.rom;*.sfc;*.smc\t", name)) {
+    std::string folder, file;
+    if (split_chosen_path(name, folder, file)) load_rom(folder, file);
   }
+  update_status();
+}
+
+void gui_t::slot_command(const command_t& c) {
+  data.slot = c.id - int(command_id_t::slot_1);
+  update_status();
+}
+
+void gui_t::sram_load_command(const command_t&) {
+  if (!confirm_discard()) return;
+  load_sram_dialog();
+  update_status();
+}
+
+void gui_t::sram_save_command(const command_t&) { save_sram_dialog(); }
+
+void gui_t::sram_test_command(const command_t& c) { run_sram_test(data, c.id - int(command_id_t::sram_diff)); }
+
+void gui_t::export_menu_command(const command_t& c) {
+  export_command(c.id - int(command_id_t::export_bitmaps), c.path);
+}
+
+void gui_t::load_config_command(const command_t&) { load_config_dialog(); }
+
+void gui_t::print_menu_command(const command_t& c) {
+  if (c.report >= 0) print_report(data, c.report, c.filter);
 }
 
 bool gui_t::export_command(int mode, const std::string& item_path) {
@@ -170,7 +213,7 @@ bool gui_t::export_command(int mode, const std::string& item_path) {
     const std::vector<std::string> parts = split_path(item_path);
     std::string last = parts.empty() ? (mode == export_bitmaps ? "Bitmaps" : "Disassembly") : parts.back();
     std::string name = "export data here", file;
-    if (!window->file_dialog(true, "Export " + last, "Exported Data\t*.exporteddata\t", name)) return false;
+    if (!window->file_dialog(true, "Export " + last, "Exported Data\t*.exporteddata\t", name, true)) return false;
     if (!split_chosen_path(name, folder, file)) return false;
   }
   export_summary_t summary = export_data_summary(data, mode, folder);
@@ -233,7 +276,7 @@ bool gui_t::quick_save() {
 void gui_t::load_rom(const std::string& folder, const std::string& file) {
   imports.image_replaced(data);
   const auto before = data.init_save;
-  const bool ok = data.load_rom(folder, file);
+  const bool ok = navero_edit::load_rom(data, folder, file);
   rom_bad = !ok && qo::file_size(folder + file) >= 1;
   // A new initial save block is no edit of the user's.
   if (before != data.init_save) history.restart(data);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 #include "foundation/filedata.h"
 #include "platform/keys.h"
@@ -56,10 +57,13 @@ rect_t<int> place_beside(const rect_t<int>& main, int width, int height, const r
       clamped(at(area.left, area.top)), clamped(at(area.right - width, area.top)),
       clamped(at(area.left, area.bottom - height)), clamped(at(area.right - width, area.bottom - height)),
   };
+  // The upper third of the main window (menu and tabs) stays clear where any place allows.
+  const int clear_bottom = main.top + main.height() / 3;
   auto covered = [&](const rect_t<int>& r) {
     const long w = std::max(0, std::min(r.right, main.right) - std::max(r.left, main.left));
     const long h = std::max(0, std::min(r.bottom, main.bottom) - std::max(r.top, main.top));
-    return w * h;
+    const bool menu = w > 0 && r.top < clear_bottom && r.bottom > main.top;
+    return std::pair{menu, w * h};
   };
   rect_t<int> best = more[0];
   for (const rect_t<int>& r : more)

@@ -16,7 +16,8 @@ namespace navero_edit {
 extern const char* const console_title;
 
 // Where a window of this size opens next to the main window: beside it when the work area has
-// room, else below or above it, else where it covers least of it.
+// room, else below or above it, else where it covers least of it, its upper third (the menu)
+// left clear where any place allows.
 qo::rect_t<int> place_beside(const qo::rect_t<int>& main, int width, int height, const qo::rect_t<int>& area);
 
 class console_window_t : public qo::console_listener_t {
@@ -34,6 +35,8 @@ class console_window_t : public qo::console_listener_t {
   void open(const qo::platform::window_t* main, bool raise);
   void hide();
   bool is_open() const { return window && window->visible; }
+  // Shown with something it has not drawn yet.
+  bool needs_render() const { return is_open() && root && root->needs_render(); }
 
   // The keys of the console: copy, save, clear, scrolling.
   bool on_key(const qo::platform::input_state_t& in);

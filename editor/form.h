@@ -14,14 +14,6 @@
 
 namespace navero_edit {
 
-// A page's stored layout settings.
-struct config_t {
-  std::string name;
-  std::int32_t x = 0, y = 0;
-  std::int32_t row_height = 0, label_width = 0, field_width = 0, gap = 0;
-  bool framed = false;
-};
-
 struct form_layout {
   std::int32_t x = 8, y = 8;  // not read by the helpers
   std::int32_t row_height = 14;
@@ -29,11 +21,6 @@ struct form_layout {
   std::int32_t field_width = 96;
   std::int32_t gap = 4;
   bool framed = false;
-  std::vector<config_t> configs;
-
-  config_t config(const std::string& name) const {
-    return {name, x, y, row_height, label_width, field_width, gap, framed};
-  }
 };
 
 struct number_spec {

@@ -1,6 +1,7 @@
 // The main window: construction, the frame loop, the fixed layout, tabs and status texts.
 //
 // Sections: construction; frame loop; layout; tabs; status.
+#include "editor/command_table.h"
 #include "editor/gui.h"
 
 #include "editor/console_window.h"
@@ -10,10 +11,12 @@
 #include "foundation/font.h"
 #include "foundation/system.h"
 #include "graphics/catalogue.h"
+#include "graphics/rom_files.h"
 #include "gui/box.h"
 #include "gui/dropbox.h"
 #include "gui/image.h"
 #include "gui/text_metrics.h"
+#include "platform/timeline.h"
 
 namespace navero_edit {
 
@@ -37,11 +40,13 @@ void gui_t::callback_t::request_refresh() { owner->refresh_pages = true; }
 
 gui_t::gui_t() : gui_t(initial_files_t{}) {}
 
-gui_t::gui_t(const initial_files_t& files) : console(std::make_unique<console_window_t>()), data(files) {
+gui_t::gui_t(const initial_files_t& files) : console(std::make_unique<console_window_t>()) {
   construct(files);
 }
 
 void gui_t::construct(const initial_files_t& files) {
+  load_initial_files(data, files);
+  platform::mark_time("loaded");
   if (!files.rom_file.empty() && !data.rom_loaded())
     rom_bad = qo::file_size(files.rom_path + files.rom_file) >= 1;
   tab_notifier.bind(this, &gui_t::on_tab);
@@ -55,6 +60,7 @@ void gui_t::construct(const initial_files_t& files) {
     qo::print("the editor window could not be opened\n");
     window->running = false;
   }
+  platform::mark_time("window");
   // Centred in the work area; a window larger than it keeps its top left corner inside.
   rect_t<int> outer = window->window_rect(), area = platform::work_area();
   if (area.empty()) area = window->parent_rect();
@@ -80,6 +86,7 @@ gui_t::~gui_t() {
   pages.clear();
   root.reset();
   window.reset();
+  platform::mark_time("gone");
 }
 
 // --- frame loop ----------------------------------------------------------------------------
@@ -89,10 +96,15 @@ void gui_t::run() {
   root->surface()->show();
   window->bring_to_foreground();
   window->show();
+  platform::mark_time("shown");
   while (window->running) tick();
 }
 
+// Input, update, draw, present, wait: the frame drawn shows what this step's input did.
 void gui_t::tick() {
+  window->pump();
+  // Closing: no frame to draw and nothing to wait for.
+  if (!window->running) return;
   if (data.changed) update_status();
   if (refresh_pages) {
     refresh_pages = false;
@@ -101,13 +113,14 @@ void gui_t::tick() {
   }
   for (auto& p : pages)
     if (p.page) p.page->tick();
-  root->render();
-  window->pump();
-  console->tick(window.get());
   track_edits();
   update_title();
-  // After the title: a question at the start then shows over a window that names its file.
+  root->render();
+  console->tick(window.get());
+  // After the title and the first frame: a question at the start shows over a window that
+  // shows its file.
   keep_recovery_copy();
+  if (data.changed || refresh_pages || root->needs_render() || console->needs_render()) platform::request_frame();
   platform::wait_frame();
 }
 
@@ -140,7 +153,8 @@ void gui_t::build_ui() {
   int left = margin_x;
   for (int i = 0; i < 3; ++i) {
     const int w = i < 2 ? w10 + 4 : init_w;
-    auto* b = new gui::button_t({left, slot_top, left + w, slot_top + row}, slot_labels[i], &command_notifier, 10 + i);
+    auto* b = new gui::button_t({left, slot_top, left + w, slot_top + row}, slot_labels[i], &command_notifier,
+                                  int(command_id_t::slot_1) + int(i));
     b->name = slot_names[i];
     b->bg->fill = false;
     b->bg->border = true;

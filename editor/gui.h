@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,13 @@ namespace navero_edit {
 // File sizes that make a file a ROM (1 MiB, with or without a copier header) or a save (both
 // slots, up to the largest battery memory of the console's cartridges).
 inline bool rom_sized(std::uint64_t size) { return size == 0x100000 || size == 0x100000 + 512; }
-inline bool save_sized(std::uint64_t size) { return size >= sram_min_bytes && size <= 0x20000; }
+inline bool save_sized(std::uint64_t size) { return size >= sram_min_bytes && size <= sram_max_bytes; }
 
 // The menu description, quoted whole.
 extern const char* const menu_description;
 
 class console_window_t;
+struct command_t;
 
 class gui_t : public qo::gui::window_t::gui_interface_t {
  public:
@@ -65,6 +67,8 @@ class gui_t : public qo::gui::window_t::gui_interface_t {
 
   // Runs a command id of the general table as if chosen (slot buttons, menu items).
   void command(int id);
+  // The command table's rows, in the menu's order.
+  static std::span<const command_t> command_table();
   // Closing with the unsaved-changes question; true when the window may close.
   bool close_requested();
   // A file dropped on the window (or named by a test): ROM, save, or a message.
@@ -131,8 +135,17 @@ class gui_t : public qo::gui::window_t::gui_interface_t {
   // The shown page's keys; true when it took the key.
   bool page_key(const qo::platform::window_t& w);
   void run_command(qo::gui::element_t* source, int code);
-  bool print_command(int id);
-  void general_command(int id, const std::string& item_path);
+  // What the commands of the table do (see command_table.h).
+  void quick_load_command(const command_t& c);
+  void quick_save_command(const command_t& c);
+  void rom_load_command(const command_t& c);
+  void slot_command(const command_t& c);
+  void sram_load_command(const command_t& c);
+  void sram_save_command(const command_t& c);
+  void sram_test_command(const command_t& c);
+  void export_menu_command(const command_t& c);
+  void load_config_command(const command_t& c);
+  void print_menu_command(const command_t& c);
   // True when the export wrote everything it meant to.
   bool export_command(int mode, const std::string& item_path);
   // Asks before unsaved edits are dropped; true when the caller may go on.

@@ -2,8 +2,8 @@
 #pragma once
 #include <string>
 
+#include "foundation/bitmap.h"
 #include "foundation/filedata.h"
-#include "graphics/bitmap.h"
 
 namespace navero_edit {
 

@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/save_layout.h"
 #include "graphics/palette.h"
 
 namespace navero_edit {
 
 namespace {
 constexpr std::int64_t palette_offset = 0x158A0;
-constexpr std::size_t province_record = 0x91C;
-constexpr std::size_t province_bytes = 18;
+static_assert(province_seeds.size() == std::size_t(save::provinces.count));
 }  // namespace
 
 std::int64_t scanline_fill(int w, int h, int x, int y, const std::function<bool(int, int)>& inside,
@@ -153,7 +153,7 @@ bool pattern_passes(const colour_scheme_t& scheme, int x, int y) {
 void paint_rulers(qo::bitmap_t& map, const std::array<std::uint32_t, 16>& colours, const std::uint8_t* slot) {
   if (!slot || !map.pixels || map.bytes_per_pixel != 4) return;
   for (std::size_t i = 0; i < province_seeds.size(); ++i) {
-    const std::uint32_t r = slot[province_record + province_bytes * i];
+    const std::uint32_t r = get_field(save::provinces.at(slot, int(i)), save::ruler);
     const colour_scheme_t& k = colour_schemes[r % 16];
     const std::uint32_t a = (colours[std::size_t(k.a)] & 0xFFFFFFu) | (r << 24);
     fill_colour(map, province_seeds[i].x, province_seeds[i].y, map_province_colour, a);

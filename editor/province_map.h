@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "foundation/bitmap.h"
 #include "game/data.h"
-#include "graphics/bitmap.h"
 
 namespace navero_edit {
 

@@ -58,10 +58,11 @@ province::province(gui_t::callback_interface_t* callback_, data_t* data_) : data
   map_notifier.bind(this, &province::on_map_click);
 }
 
-std::uint8_t* province::record(int i) {
-  std::uint8_t* slot = data ? data->current_slot() : nullptr;
-  if (!slot || i < 0 || i >= province_count) return nullptr;
-  return slot + records_offset + record_bytes * i;
+std::uint8_t* province::record(int i) { return save::provinces.at(data ? data->current_slot() : nullptr, i); }
+
+int province::bind(const save_field_t& field) {
+  bound_.push_back(field);
+  return int(bound_.size() - 1);
 }
 
 void province::build(gui::element_container_t* c) {
@@ -138,28 +139,35 @@ void province::build(gui::element_container_t* c) {
   f.field_width = 96;
   f.gap = 4;
   const int fx = 8 + 2 * (8 + 64);
-  auto number = [&](numeric_t& n, int ny, const char* label, float hi, float def, int id) {
+  bound_.clear();
+  auto number = [&](numeric_t& n, int ny, const char* label, const save_field_t& field, float def) {
     n.owner = &field_notifier;
-    add_number(n, f, c, fx, ny, {label, 0, hi, def, true, id});
+    add_number(n, f, c, fx, ny,
+               {label, float(field.minimum), float(field.form_maximum()), def, true, bind(field)});
+  };
+  auto choice = [&](gui::text_t*& text, int ny, const char* label, const save_field_t& field) {
+    return add_choice(text, f, c, fx, ny, label, &field_notifier, bind(field));
   };
   for (int k = 0; k < 3; ++k) {
     add_value(form.person[std::size_t(k)], f, c, fx, 8 + 28 * k, "Person");
-    number(form.trust[std::size_t(k)], 22 + 28 * k, "Trust", 255, 0, 1 + 2 * k);
+    number(form.trust[std::size_t(k)], 22 + 28 * k, "Trust", save::trust.at(std::uint32_t(k)), 0);
   }
-  form.ai_target_box = add_choice(form.ai_target, f, c, fx, 134, "AI Target", &field_notifier, -1);
-  form.ai_algorithm_box = add_choice(form.ai_algorithm, f, c, fx, 148, "AI Algorithm", &field_notifier, -1);
-  form.ai_command_box = add_choice(form.ai_command, f, c, fx, 162, "AI Command", &field_notifier, -1);
-  number(form.ai_people, 176, "AI People", 3, 0, 9);
-  number(form.ai_unk, 190, "AI Unk", 15, 0, 10);
+  form.ai_target_box = choice(form.ai_target, 134, "AI Target", save::ai_target);
+  form.ai_algorithm_box = choice(form.ai_algorithm, 148, "AI Algorithm", save::ai_algorithm);
+  form.ai_command_box = choice(form.ai_command, 162, "AI Command", save::province_ai_command);
+  number(form.ai_people, 176, "AI People", save::ai_people, 0);
+  number(form.ai_unk, 190, "AI Unk", save::ai_unk, 0);
   // Groups below the AI rows are half a row apart, so the last row ends inside the page (350 high).
-  form.ruler_box = add_choice(form.ruler, f, c, fx, 211, "Ruler", &field_notifier, -1);
-  form.daimyo_box = add_choice(form.daimyo, f, c, fx, 225, "Daimyo", &field_notifier, -1);
-  number(form.gold, 246, "Gold", 32767, 30000, 13);
-  number(form.rice, 260, "Rice", 32767, 30000, 14);
-  number(form.generals, 281, "Generals", 1, 0, 15);
-  number(form.soldiers, 295, "Soldiers", 32767, 4000, 16);
-  number(form.training, 309, "Training", 255, 255, 17);
-  number(form.arms, 323, "Arms", 255, 255, 18);
+  form.ruler_box = choice(form.ruler, 211, "Ruler", save::ruler);
+  form.daimyo_box = choice(form.daimyo, 225, "Daimyo", save::daimyo);
+  number(form.gold, 246, "Gold", save::province_gold, 30000);
+  number(form.rice, 260, "Rice", save::rice, 30000);
+  // The count of generals is not in the record: shown, never written.
+  form.generals.owner = &field_notifier;
+  add_number(form.generals, f, c, fx, 281, {"Generals", 0, 1, 0, true, -1});
+  number(form.soldiers, 295, "Soldiers", save::soldiers, 4000);
+  number(form.training, 309, "Training", save::training, 255);
+  number(form.arms, 323, "Arms", save::arms, 255);
 }
 
 void province::on_data_loaded() {
@@ -218,7 +226,8 @@ void province::paint_map() {
   painted_rulers_.fill(-1);
   if (const std::uint8_t* slot = data->current_slot()) {
     paint_rulers(map, colours, slot);
-    for (int i = 0; i < province_count; ++i) painted_rulers_[std::size_t(i)] = slot[records_offset + record_bytes * i];
+    for (int i = 0; i < province_count; ++i)
+      painted_rulers_[std::size_t(i)] = int(get_field(save::provinces.at(slot, i), save::ruler));
   }
   if (map_image) map_image->invalidate();
 }
@@ -273,39 +282,11 @@ void province::on_field(gui::element_t* source, int) {
   if (std::string_view(source->type_name) == "text") {
     v = int(std::strtol(static_cast<gui::text_t*>(source)->plain_text.c_str(), nullptr, 10));
   }
-  const std::string& label = source->name;
-  auto put_u16 = [&](int at) {
-    p[at] = std::uint8_t(v);
-    p[at + 1] = std::uint8_t(v >> 8);
-  };
-  if (label == "Ruler") {
-    p[0] = std::uint8_t(v);
-    map_stale = true;
-  } else if (label == "Daimyo") {
-    p[1] = std::uint8_t(v);
-  } else if (label == "Gold") {
-    put_u16(2);
-  } else if (label == "Rice") {
-    put_u16(4);
-  } else if (label == "Soldiers") {
-    put_u16(6);
-  } else if (label == "Arms") {
-    p[8] = std::uint8_t(v);
-  } else if (label == "Training") {
-    p[9] = std::uint8_t(v);
-  } else if (label == "Trust" && (source->id == 1 || source->id == 3 || source->id == 5)) {
-    // The game keeps the three trusts next to the persons; a field that drops its value would lie.
-    p[13 + source->id / 2] = std::uint8_t(v);
-  } else if (label == "AI Algorithm") {
-    p[16] = std::uint8_t((p[16] & 0x1F) | (v & 7) << 5);
-  } else if (label == "AI Target") {
-    p[16] = std::uint8_t((p[16] & 0xE0) | (v & 31));
-  } else if (label == "AI Command") {
-    p[17] = std::uint8_t((p[17] & ~0x0C) | (v & 3) << 2);
-  } else if (label == "AI People") {
-    p[17] = std::uint8_t((p[17] & ~0x03) | (v & 3));
-  } else if (label == "AI Unk") {
-    p[17] = std::uint8_t((p[17] & 0x0F) | (v & 15) << 4);
+  if (source->id >= 0 && source->id < int(bound_.size())) {
+    // The trusts lie next to the persons in the record; a field that dropped its value would lie.
+    const save_field_t& field = bound_[std::size_t(source->id)];
+    set_field(p, field, std::uint32_t(v));
+    if (field == save::ruler) map_stale = true;
   }
   if (callback) callback->request_refresh();
 }

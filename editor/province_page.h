@@ -3,12 +3,14 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "editor/form.h"
 #include "editor/gui.h"
 #include "editor/page.h"
+#include "foundation/bitmap.h"
 #include "game/data.h"
-#include "graphics/bitmap.h"
+#include "game/save_layout.h"
 #include "gui/box.h"
 #include "gui/image.h"
 #include "gui/region.h"
@@ -20,9 +22,7 @@ struct relative_table_t;
 
 class province : public gui_page_t {
  public:
-  static constexpr int province_count = 30;
-  static constexpr int records_offset = 0x91C;
-  static constexpr int record_bytes = 18;
+  static constexpr int province_count = save::provinces.count;
 
   province(gui_t::callback_interface_t* callback, data_t* data);
   ~province() override = default;
@@ -90,6 +90,9 @@ class province : public gui_page_t {
 
  private:
   std::uint8_t* record(int i);
+  // The element id of a form field bound to a layout field.
+  int bind(const save_field_t& field);
+  std::vector<save_field_t> bound_;  // by element id
   // The covl7 string table of that name.
   static const relative_table_t* covl7_table(std::string_view name);
   // The catalogue's "map" picture, or null; a missing or odd one is logged once per data load.

@@ -23,6 +23,8 @@ std::string general_text(image_t image, int i) {
   return read_general(image, i).name;
 }
 
+int get(const std::uint8_t* record, const save_field_t& f) { return int(get_field(record, f)); }
+
 void set_choice(gui::dropbox_t* d, int value) {
   if (d) d->set_value(float(value));
 }
@@ -32,7 +34,7 @@ void set_choice(gui::dropbox_t* d, int value) {
 void province::refresh() {
   if (const std::uint8_t* slot = data ? data->current_slot() : nullptr) {
     for (int i = 0; i < province_count; ++i) {
-      if (painted_rulers_[std::size_t(i)] != slot[records_offset + record_bytes * i]) map_stale = true;
+      if (painted_rulers_[std::size_t(i)] != int(get_field(save::provinces.at(slot, i), save::ruler))) map_stale = true;
     }
   }
   if (map_stale) paint_map();
@@ -51,19 +53,20 @@ void province::refresh() {
   const std::uint8_t* p = record(selected);
   if (!p) return;
   for (std::size_t k = 0; k < 3; ++k) {
-    const int person = p[10 + k];
+    const int person = get(p, save::persons.at(std::uint32_t(k)));
     if (person < 255) {
       std::string name = "no ROM data";
       if (!image.empty()) name = person < tables::characters.count ? read_character(image, person).name
                                                                    : "ch_i = " + std::to_string(person);
       show(form.person[k], name);
-      set_number(form.trust[k], p[13 + k]);
+      set_number(form.trust[k], float(get(p, save::trust.at(std::uint32_t(k)))));
     } else {
       show(form.person[k], "");
       show(form.trust[k].box, "");
     }
   }
-  const int target = p[16] & 31, algorithm = p[16] >> 5, command = (p[17] >> 2) & 3;
+  const int target = get(p, save::ai_target), algorithm = get(p, save::ai_algorithm),
+            command = get(p, save::province_ai_command);
   if (!image.empty()) {
     show(form.ai_target, target >= 30 ? std::string("----") : location_name(target, image));
     show(form.ai_algorithm, table_entry(image, covl7_table("province_ai_algorithm"), algorithm));
@@ -76,17 +79,18 @@ void province::refresh() {
   set_choice(form.ai_target_box, target);
   set_choice(form.ai_algorithm_box, algorithm);
   set_choice(form.ai_command_box, command);
-  set_number(form.ai_people, p[17] & 3);
-  set_number(form.ai_unk, p[17] >> 4);
-  show(form.ruler, general_text(image, p[0]));
-  show(form.daimyo, general_text(image, p[1]));
-  set_choice(form.ruler_box, p[0]);
-  set_choice(form.daimyo_box, p[1]);
-  set_number(form.gold, float(p[2] | p[3] << 8));
-  set_number(form.rice, float(p[4] | p[5] << 8));
-  set_number(form.soldiers, float(p[6] | p[7] << 8));
-  set_number(form.training, p[9]);
-  set_number(form.arms, p[8]);
+  set_number(form.ai_people, float(get(p, save::ai_people)));
+  set_number(form.ai_unk, float(get(p, save::ai_unk)));
+  const int ruler = get(p, save::ruler), daimyo = get(p, save::daimyo);
+  show(form.ruler, general_text(image, ruler));
+  show(form.daimyo, general_text(image, daimyo));
+  set_choice(form.ruler_box, ruler);
+  set_choice(form.daimyo_box, daimyo);
+  set_number(form.gold, float(get(p, save::province_gold)));
+  set_number(form.rice, float(get(p, save::rice)));
+  set_number(form.soldiers, float(get(p, save::soldiers)));
+  set_number(form.training, float(get(p, save::training)));
+  set_number(form.arms, float(get(p, save::arms)));
   show(form.generals.box, "?");
 }
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "graphics/bitmap.h"
+#include "foundation/bitmap.h"
 #include "graphics/palette.h"
 
 namespace navero_edit {

@@ -7,20 +7,12 @@
 #include <filesystem>
 
 #include "foundation/filedata.h"
+#include "foundation/hash.h"
 #include "foundation/system.h"
 
 namespace navero_edit {
 
 namespace {
-
-std::uint64_t fnv1a(std::string_view s) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (unsigned char c : s) {
-    h ^= c;
-    h *= 0x100000001b3ull;
-  }
-  return h;
-}
 
 bool same(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
@@ -47,7 +39,7 @@ std::string recovery_file_for(const std::string& save_path) {
   while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
   name = qo::safe_file_name(name.substr(0, keep));
   char hash[20];
-  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(real)));
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(qo::fnv1a(real)));
   return folder + name + "-" + hash + ".recovery";
 }
 

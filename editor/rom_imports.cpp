@@ -25,19 +25,13 @@ bool rom_imports_t::import_file(data_t& data, std::int32_t entry, const std::str
       return false;
     }
   qo::filedata_t file;
-  if (!qo::file_load(file, path)) {
-    qo::print("can't import picture: cannot read %s\n\n", path.c_str());
-    return false;
-  }
-  qo::bitmap_t picture;
-  std::string why;
-  if (!qo::gfx::read_picture(file.bytes(), picture, why)) {
-    qo::print("can't import picture %s: %s\n\n", path.c_str(), why.c_str());
+  if (auto loaded = qo::file_load_checked(file, path, qo::gfx::picture_file); !loaded) {
+    qo::print("can't import picture: %s\n\n", loaded.message.c_str());
     return false;
   }
   qo::bitmap_t before = *shown;
-  const qo::gfx::import_result_t imported =
-      qo::gfx::import_picture(std::span<std::uint8_t>(data.rom, std::size_t(data.rom_size)), name, picture);
+  const qo::gfx::import_result_t imported = qo::gfx::import_picture_file(
+      std::span<std::uint8_t>(data.rom, std::size_t(data.rom_size)), name, file.bytes());
   if (!imported) {
     qo::print("can't import picture %s: %s\n\n", path.c_str(), imported.message.c_str());
     return false;

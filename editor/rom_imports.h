@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
+#include "foundation/bitmap.h"
 #include "game/data.h"
-#include "graphics/bitmap.h"
 
 namespace navero_edit {
 

@@ -5,13 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include "game/save_layout.h"
+
 namespace navero_edit {
 
-// The slot's "name" field: up to 11 bytes, ended by a NUL when shorter.
+// The slot's "name" field, ended by a NUL when shorter.
 inline std::string slot_name(const std::uint8_t* slot) {
-  constexpr std::size_t name_at = 0x0A9, name_bytes = 11;
-  const char* name = reinterpret_cast<const char*>(slot + name_at);
-  return std::string(name, strnlen(name, name_bytes));
+  const char* name = reinterpret_cast<const char*>(slot + save::hero_name.offset);
+  return std::string(name, strnlen(name, save::hero_name.width));
 }
 
 // The slot buttons' labels for two slots' names: equal names get the slot number in front

@@ -3,10 +3,12 @@
 
 #include <cstdio>
 
+#include "editor/item_options.h"
 #include "editor/slot_name.h"
 #include "game/data.h"
 #include "game/game_tables.h"
 #include "game/game_text.h"
+#include "game/save_layout.h"
 
 namespace navero_edit {
 
@@ -14,9 +16,12 @@ namespace gui = qo::gui;
 
 namespace {
 
-constexpr std::size_t date_at = 0x002, gold_at = 0x01B, party_size_at = 0x01D, member_id_at = 0x01E,
-                      inventory_at = 0x027, flags_at = 0xF04;
 constexpr int gold_id = 0, flag_id = 17, slider_id = 0;
+
+// Inventory slot k of party member m.
+constexpr save_field_t inventory_slot(int m, int k) {
+  return save::inventory.at(std::uint32_t(save::inventory_slots * m + k));
+}
 
 std::string printf_int(const char* format, int v) {
   char buf[64];
@@ -36,16 +41,16 @@ std::string date_text(const std::uint8_t* date) {
   static constexpr const char* months[16] = {"-1",   "January", "Febuary",  "March",   "April",    "May",
                                              "June", "July",    "August",   "September", "October", "November",
                                              "December", "+1",  "+2",       "+3"};
-  const int day = date[2];
+  const int day = int(get_field(date, save::day));
   const char* suffix = day == 1 ? "st" : day == 2 ? "nd" : day == 3 ? "rd" : "th";
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%s %i%s %i", months[date[1] & 15], day, suffix, date[0] + 1572);
+  std::snprintf(buf, sizeof buf, "%s %i%s %i", months[get_field(date, save::month)], day, suffix,
+                int(get_field(date, save::year) + save::year_base));
   return buf;
 }
 
 status::status(gui_t::callback_interface_t* callback_, data_t* data_) : data(data_), callback(callback_) {
   notifier.bind(this, &status::on_status_event);
-  null_notifier.bind(this, &status::on_nothing);
   gold_notifier.bind(this, &status::on_gold);
   form.row_height = 14;
   form.label_width = 80 - 30;
@@ -53,7 +58,6 @@ status::status(gui_t::callback_interface_t* callback_, data_t* data_) : data(dat
   form.gap = 4;
   form.framed = false;
   form.x = form.y = 8;
-  form.configs.push_back(form.config("status"));
 }
 
 void status::build(gui::element_container_t* c) {
@@ -62,7 +66,8 @@ void status::build(gui::element_container_t* c) {
   add_value(party, form, c, 8, 22, "Party");
   // Gold edits are written to the slot (the owner notifier is the page's gold handler).
   gold.owner = &gold_notifier;
-  add_number(gold, form, c, 8, 36, {"Gold", 0, 65535, 60000, true, gold_id});
+  add_number(gold, form, c, 8, 36,
+             {"Gold", float(save::gold.minimum), float(save::gold.form_maximum()), 60000, true, gold_id});
 
   form.label_width = 40;
   form.field_width = 106;
@@ -89,14 +94,16 @@ void status::build(gui::element_container_t* c) {
     numeric_t& f = flags[std::size_t(k)];
     f.owner = &notifier;
     const int x = k % 2 == 0 ? column : column + (8 + 20 + 4 + 60);
-    add_number(f, form, c, x, 92 + 14 * (k / 2), {printf_int("#%i", k), 0, 2, 0, true, flag_id});
+    add_number(f, form, c, x, 92 + 14 * (k / 2),
+               {printf_int("#%i", k), float(save::flags.minimum), float(save::flags.form_maximum()), 0, true, flag_id});
   }
   flags[18].label->set_text("Game mode");
 }
 
 void status::on_data_loaded() {
+  const std::string options = item_option_text(data->item_list);
   for (auto* d : items)
-    if (d) d->set_description(data->item_options);
+    if (d) d->set_description(options);
   if (callback) callback->request_refresh();
 }
 
@@ -120,7 +127,7 @@ void status::refresh_inventory() {
   }
   const int m = int(member->value);
   for (int k = 0; k < item_count; ++k) {
-    const std::uint8_t b = s[inventory_at + std::size_t(15 * m + k)];
+    const auto b = std::uint8_t(get_field(s, inventory_slot(m, k)));
     items[std::size_t(k)]->set_value(float(b));
     show_item(k, b);
   }
@@ -133,12 +140,12 @@ void status::refresh() {
   if (!s) {
     date->set_text("no SRAM data");
   } else {
-    date->set_text(date_text(s + date_at));
-    set_number(gold, float(s[gold_at] | s[gold_at + 1] << 8));
+    date->set_text(date_text(s + save::date.offset));
+    set_number(gold, float(get_field(s, save::gold)));
     std::string text;
-    const int size = std::min<int>(s[party_size_at], 3);
+    const int size = std::min<int>(int(get_field(s, save::party_size)), int(save::member_id.count));
     for (int i = 0; i < size; ++i) {
-      const std::uint8_t id = s[member_id_at + std::size_t(i)];
+      const auto id = std::uint8_t(get_field(s, save::member_id.at(std::uint32_t(i))));
       if (id == 255) continue;
       if (!text.empty()) text += ", ";
       if (id == 0) {
@@ -149,7 +156,8 @@ void status::refresh() {
     }
     party->set_text(text);
     refresh_inventory();
-    for (int k = 0; k < flag_count; ++k) set_number(flags[std::size_t(k)], float(s[flags_at + std::size_t(k)]));
+    for (int k = 0; k < flag_count; ++k)
+      set_number(flags[std::size_t(k)], float(get_field(s, save::flags.at(std::uint32_t(k)))));
   }
   if (data->rom_loaded()) {
     if (const relative_table_t* table = game_flags_table())
@@ -166,12 +174,12 @@ void status::on_status_event(gui::element_t* source, int) {
   } else if (id == flag_id) {
     if (!s) return;
     for (int k = 0; k < flag_count; ++k)
-      s[flags_at + std::size_t(k)] = std::uint8_t(int(flags[std::size_t(k)].region->value) & 0xFF);
+      set_field(s, save::flags.at(std::uint32_t(k)), std::uint32_t(int(flags[std::size_t(k)].region->value)));
   } else if (id >= 1 && id <= item_count) {
     if (!s) return;
     const int m = int(member->value);
     const std::uint8_t b = std::uint8_t(int(items[std::size_t(id - 1)]->value) & 0xFF);
-    s[inventory_at + std::size_t(15 * m + id - 1)] = b;
+    set_field(s, inventory_slot(m, id - 1), b);
     show_item(id - 1, b);
   }
 }
@@ -180,9 +188,7 @@ void status::on_gold(gui::element_t* source, int) {
   std::uint8_t* s = data->current_slot();
   auto* region = dynamic_cast<gui::control_t*>(source);
   if (!s || !region) return;
-  const int v = int(region->value) & 0xFFFF;
-  s[gold_at] = std::uint8_t(v & 0xFF);
-  s[gold_at + 1] = std::uint8_t(v >> 8);
+  set_field(s, save::gold, std::uint32_t(int(region->value)));
 }
 
 }  // namespace navero_edit

@@ -6,6 +6,7 @@
 #include "editor/form.h"
 #include "editor/gui.h"
 #include "editor/page.h"
+#include "game/save_layout.h"
 
 namespace navero_edit {
 
@@ -23,14 +24,12 @@ class status : public gui_page_t {
 
   void refresh_inventory();
   void on_status_event(qo::gui::element_t* source, int code);
-  void on_nothing(qo::gui::element_t*, int) {}
   void on_gold(qo::gui::element_t* source, int code);
 
-  static constexpr int item_count = 15;
-  static constexpr int flag_count = 20;
+  static constexpr int item_count = save::inventory_slots;
+  static constexpr int flag_count = int(save::flags.count);
 
   qo::gui::notifier_fp_t<status> notifier;
-  qo::gui::notifier_fp_t<status> null_notifier;
   qo::gui::notifier_fp_t<status> gold_notifier;
   data_t* data = nullptr;
   gui_t::callback_interface_t* callback = nullptr;

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "graphics/bitmap.h"
+#include "foundation/bitmap.h"
 #include "gui/element.h"
 
 namespace navero_edit {

@@ -254,7 +254,7 @@ const std::optional<std::string>& cached_file(file_cache_t& cache, const std::st
   if (it != cache.end()) return it->second;
   std::optional<std::string> contents;
   filedata_t inc;
-  if (file_exists(path) && file_load_checked(inc, path, db_t::max_expanded_size)) {
+  if (file_load_checked(inc, path, database_file)) {
     contents.emplace(reinterpret_cast<const char*>(inc.bytes().data()), inc.size);
   }
   return cache.emplace(path, std::move(contents)).first->second;
@@ -389,7 +389,7 @@ bool name_is_empty(const name_token_t& t) { return t.parts.size() == 1 && t.part
 
 }  // namespace
 
-const char* db_t::parse(std::string_view s, int /*mode*/, db_stop_t* stop) {
+const char* db_t::parse(std::string_view s, db_stop_t* stop) {
   std::vector<db_t*> stack{this};
   std::size_t i = 0;
   const std::size_t n = s.size();
@@ -501,16 +501,16 @@ int file_line(std::string_view text, int n) {
 
 }  // namespace
 
-bool db_t::load_text(std::string_view text, int mode, db_load_report_t* report) {
+bool db_t::load_text(std::string_view text, db_load_report_t* report) {
   if (!report) {
-    parse(db_clean(text), mode);
+    parse(db_clean(text));
     return !text.empty();
   }
   std::vector<std::size_t> origin;
   std::size_t cut = std::string_view::npos;
   std::string cleaned = clean_text(text, &origin, &cut);
   db_stop_t stop;
-  const char* end = parse(cleaned, mode, &stop);
+  const char* end = parse(cleaned, &stop);
   std::size_t consumed = end ? std::size_t(end - cleaned.data()) : cleaned.size();
   if (!stop.stopped && consumed < cleaned.size()) {
     stop = {true, consumed - 1, "\"}\" closes no block"};
@@ -530,21 +530,19 @@ bool db_t::load_text(std::string_view text, int mode, db_load_report_t* report) 
   return !text.empty();
 }
 
-bool db_t::load_file(const std::string& path, int mode, db_load_report_t* report) {
+bool db_t::load_file(const std::string& path, db_load_report_t* report) {
   filedata_t file;
-  load_result_t loaded = file_load_checked(file, path);
+  load_result_t loaded = file_load_checked(file, path, database_file);
   if (!loaded || file.size == 0) {
     if (report) report->error = loaded ? path + " is empty" : loaded.message;
     return false;
   }
   std::string text(reinterpret_cast<const char*>(file.bytes().data()), file.size);
   file_unload(file);
-  std::string base;
-  auto sep = path.find_last_of("/\\");
-  if (sep != std::string::npos && sep + 1 < path.size()) base = path.substr(0, sep + 1);
+  const std::string base = path_parts(path).folder;
   std::string original = report ? text : std::string();
   bool expanded = db_expand_includes(text, base) > 1;
-  load_text(text, mode, report);
+  load_text(text, report);
   if (report && report->stopped) {
     report->includes = expanded;
     // Without includes the expansion only dropped empty lines: count the file's own.

@@ -70,12 +70,12 @@ class db_t {
   // Reads statements of cleaned text into this node. Returns the position after
   // the text consumed (after the "}" that ends the outermost level), or nullptr
   // when the text ended or the parse stopped.
-  const char* parse(std::string_view text, int mode = 0, db_stop_t* stop = nullptr);
+  const char* parse(std::string_view text, db_stop_t* stop = nullptr);
   // Cleans and parses a text held in memory (what load_file does after includes).
-  bool load_text(std::string_view text, int mode = 0, db_load_report_t* report = nullptr);
+  bool load_text(std::string_view text, db_load_report_t* report = nullptr);
   // Reads a file, expands includes, cleans and parses it. False when the file
   // cannot be read or is empty.
-  bool load_file(const std::string& path, int mode = 0, db_load_report_t* report = nullptr);
+  bool load_file(const std::string& path, db_load_report_t* report = nullptr);
   // Writes this node and its subtree as text through the safe-write path.
   bool save_file(const std::string& path) const;
   // The text save_file writes.

@@ -4,21 +4,9 @@
 #include <sys/stat.h>
 
 #include "foundation/filedata.h"
+#include "foundation/hash.h"
 
 namespace qo {
-
-namespace {
-
-std::uint64_t fnv1a(std::span<const std::uint8_t> bytes) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (std::uint8_t b : bytes) {
-    h ^= b;
-    h *= 0x100000001b3ull;
-  }
-  return h;
-}
-
-}  // namespace
 
 file_stamp_t take_file_stamp(const std::string& path, std::span<const std::uint8_t> bytes) {
   file_stamp_t s;

@@ -36,24 +36,47 @@ load_result_t load_failure(load_error_t error, std::string message) {
   return r;
 }
 
+std::string for_kind(const file_kind_t& kind) {
+  return kind.name && *kind.name ? std::string(" for a ") + kind.name : std::string();
+}
+
+// The regular-file and size checks on metadata from stat or fstat.
+load_result_t check_metadata(const struct stat& st, const std::string& path, const file_kind_t& kind) {
+  if (!S_ISREG(st.st_mode)) return load_failure(load_error_t::not_a_file, path + " is not a regular file");
+  const std::uint64_t size = std::uint64_t(st.st_size);
+  const std::uint64_t most = std::min(kind.max_bytes, max_load_bytes);
+  if (size > most) {
+    return load_failure(load_error_t::too_large, path + " is too large" + for_kind(kind) + ": " +
+                                                     std::to_string(size) + " bytes, at most " +
+                                                     std::to_string(most) + " bytes");
+  }
+  return {};
+}
+
 }  // namespace
 
-load_result_t file_load_checked(filedata_t& file, const std::string& path, std::uint64_t max_bytes) {
+load_result_t check_input_file(const std::string& path, const file_kind_t& kind) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    return load_failure(load_error_t::cannot_open, "cannot read " + path + ": " + std::strerror(errno));
+  }
+  return check_metadata(st, path, kind);
+}
+
+load_result_t file_load_checked(filedata_t& file, const std::string& path, const file_kind_t& kind) {
   file_unload(file);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (load_result_t checked = check_input_file(path, kind); !checked) return checked;
+  // Without blocking and without taking a terminal: the file may have been swapped since.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return load_failure(load_error_t::cannot_open, "cannot read " + path + ": " + std::strerror(errno));
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  load_result_t checked = ::fstat(fd, &st) == 0 ? check_metadata(st, path, kind)
+                                                 : load_failure(load_error_t::not_a_file, path + " is not a regular file");
+  if (!checked) {
     ::close(fd);
-    return load_failure(load_error_t::not_a_file, path + " is not a regular file");
+    return checked;
   }
-  std::uint64_t expected = std::uint64_t(st.st_size);
-  max_bytes = std::min(max_bytes, max_load_bytes);
-  if (expected > max_bytes) {
-    ::close(fd);
-    return load_failure(load_error_t::too_large, path + " is too large: " + std::to_string(expected) +
-                                                     " bytes, at most " + std::to_string(max_bytes) + " bytes");
-  }
+  const std::uint64_t expected = std::uint64_t(st.st_size);
   std::vector<std::uint8_t> buf(std::size_t(expected) + 1, 0);
   std::size_t got = 0;
   while (got < expected) {
@@ -80,6 +103,10 @@ load_result_t file_load_checked(filedata_t& file, const std::string& path, std::
   file.size = std::uint32_t(got);
   file.name = path;
   return {};
+}
+
+load_result_t file_load_checked(filedata_t& file, const std::string& path, std::uint64_t max_bytes) {
+  return file_load_checked(file, path, file_kind_t{"", max_bytes});
 }
 
 bool file_load(filedata_t& file, const std::string& path) { return bool(file_load_checked(file, path)); }

@@ -51,8 +51,27 @@ struct load_result_t {
 // Largest file the loader takes (the size field is 32-bit).
 constexpr std::uint64_t max_load_bytes = 0x7FFFFFFF;
 
-// Reads the whole file; refuses one larger than max_bytes before reading it. A read
-// that fails or ends early fails the load and leaves file empty.
+// What a file is read as: the name messages give it ("too large for a <name>") and the most
+// bytes such a file has.
+struct file_kind_t {
+  const char* name;
+  std::uint64_t max_bytes;
+};
+constexpr file_kind_t any_file{"", max_load_bytes};
+constexpr file_kind_t patch_file{"patch", std::uint64_t(32) << 20};
+constexpr file_kind_t database_file{"database", std::uint64_t(16) << 20};
+// A cartridge image for the patch tools: the largest an SNES maps, with a copier header.
+constexpr file_kind_t cartridge_file{"cartridge image", (std::uint64_t(16) << 20) + 512};
+
+// Whether path names a regular file of at most kind.max_bytes, from its metadata alone:
+// nothing is opened, so a FIFO or a device cannot block or react. cannot_open when it is
+// missing or cannot be looked at.
+load_result_t check_input_file(const std::string& path, const file_kind_t& kind);
+
+// Reads the whole file once check_input_file passes; it is opened without blocking and
+// looked at again through the open descriptor before any byte is read. A read that fails
+// or ends early fails the load and leaves file empty.
+load_result_t file_load_checked(filedata_t& file, const std::string& path, const file_kind_t& kind);
 load_result_t file_load_checked(filedata_t& file, const std::string& path, std::uint64_t max_bytes = max_load_bytes);
 bool file_load(filedata_t& file, const std::string& path);
 void file_unload(filedata_t& file);

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "foundation/archive.h"
-#include "graphics/bitmap.h"
+#include "foundation/bitmap.h"
 
 namespace qo {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/bitmap.h"
+#include "foundation/bitmap.h"
 
 namespace qo::jpeg_detail {
 

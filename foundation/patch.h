@@ -23,7 +23,11 @@ struct patch_result_t {
 patch_result_t create_bps(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target);
 patch_result_t create_ips(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target);
 
-// The patched file. BPS checks the patch's own CRC-32 and the source's before
+// The largest patched file: the most an SNES maps, with room to spare.
+constexpr std::uint64_t max_patch_target = std::uint64_t(16) << 20;
+
+// The patched file. BPS refuses a declared target above max_patch_target before any
+// action runs; it checks the patch's own CRC-32 and the source's before
 // it starts and the target's after; every action is checked against the
 // sizes. A damaged or foreign patch gives a message and no bytes.
 patch_result_t apply_bps(std::span<const std::uint8_t> source, std::span<const std::uint8_t> patch);

@@ -185,12 +185,13 @@ patch_result_t apply_bps(std::span<const std::uint8_t> source, std::span<const s
     return fail("this patch is for a ROM of " + std::to_string(source_size) + " bytes, this ROM has " +
                 std::to_string(source.size()));
   }
-  constexpr std::uint64_t max_target = std::uint64_t(1) << 30;
-  if (target_size > max_target) return fail("the patch's target of " + std::to_string(target_size) + " bytes is too large");
+  if (target_size > max_patch_target) {
+    return fail("the patch's target of " + std::to_string(target_size) + " bytes is larger than " +
+                std::to_string(max_patch_target) + " bytes, the most a cartridge holds");
+  }
 
   patch_result_t r;
   std::vector<std::uint8_t>& out = r.bytes;
-  out.reserve(std::size_t(std::min<std::uint64_t>(target_size, std::uint64_t(1) << 26)));
   std::uint64_t source_offset = 0, target_offset = 0;
   while (!in.done()) {
     std::uint64_t data = 0;
@@ -198,6 +199,11 @@ patch_result_t apply_bps(std::span<const std::uint8_t> source, std::span<const s
     std::uint64_t length = (data >> 2) + 1;
     if (length > target_size - out.size()) return fail("the patch is damaged (an action writes past the target)");
     const std::size_t at = out.size();
+    // Room as the target grows, never beyond the declared size: a patch that claims a large
+    // target but fails early costs little.
+    if (out.capacity() < at + length) {
+      out.reserve(std::size_t(std::min<std::uint64_t>(target_size, std::max<std::uint64_t>(at + length, 2 * out.capacity()))));
+    }
     switch (data & 3) {
       case source_read:
         if (at + length > source.size()) return fail("the patch is damaged (it reads past the ROM)");

@@ -175,6 +175,12 @@ std::string make_folders_problem(const std::string& path) {
   return {};
 }
 
+path_parts_t path_parts(const std::string& path) {
+  const std::size_t sep = path.find_last_of("/\\");
+  if (sep == std::string::npos) return {std::string(), path};
+  return {path.substr(0, sep + 1), path.substr(sep + 1)};
+}
+
 void create_folder(const std::string& path) {
   if (!path.empty()) ::mkdir(path.c_str(), 0777);
 }

@@ -30,6 +30,12 @@ void make_folders(const std::string& path);
 // make_folders, then why the folder path names is not there ("FOLDER: reason"); empty when it is.
 std::string make_folders_problem(const std::string& path);
 void create_folder(const std::string& path);
+// A path's folder (up to and with its last "/" or "\\"; empty without one) and its file name.
+struct path_parts_t {
+  std::string folder;
+  std::string file;
+};
+path_parts_t path_parts(const std::string& path);
 
 // Console output (standard output) and the debug log (standard error).
 void print(const char* format, ...) __attribute__((format(printf, 1, 2)));

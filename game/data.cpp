@@ -21,29 +21,10 @@ std::string default_db_folder() {
 
 }  // namespace
 
-data_t::data_t() { construct({}); }
-
-data_t::data_t(const initial_files_t& files) { construct(files); }
-
-void data_t::construct(const initial_files_t& files) {
-  rom_path = files.rom_path;
-  rom_file = files.rom_file;
-  sram_path = files.sram_path;
-  sram_file = files.sram_file;
+data_t::data_t() {
   db.name = "navero";
   db_file = "navero.db.txt";
-  if (db_path.empty()) db_path = default_db_folder();
-  if (!rom_path.empty() && !rom_file.empty()) {
-    // load_rom stores the strings again on success; keep copies for the call.
-    std::string folder = rom_path, file = rom_file;
-    load_rom(folder, file);
-  }
-  if (!sram_path.empty() && !sram_file.empty()) {
-    qo::filedata_t file;
-    std::string path = sram_path + sram_file;
-    if (load_file_reporting(file, path)) take_sram_data(std::move(file), path);
-  }
-  if (!item_options_built) build_item_options({});
+  db_path = default_db_folder();
 }
 
 data_t::~data_t() {
@@ -65,8 +46,8 @@ std::uint8_t* data_t::current_slot() {
   }
 }
 
-bool load_file_reporting(qo::filedata_t& file, const std::string& path) {
-  qo::load_result_t loaded = qo::file_load_checked(file, path);
+bool load_file_reporting(qo::filedata_t& file, const std::string& path, const qo::file_kind_t& kind) {
+  qo::load_result_t loaded = qo::file_load_checked(file, path, kind);
   if (loaded.error == qo::load_error_t::none || loaded.error == qo::load_error_t::cannot_open) return true;
   qo::print("%s\n", loaded.message.c_str());
   return false;

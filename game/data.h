@@ -5,9 +5,11 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "foundation/db.h"
 #include "foundation/filedata.h"
+#include "game/item_list.h"
 
 namespace navero_edit {
 
@@ -17,10 +19,15 @@ struct bitmaps_t;
 constexpr std::size_t slot_bytes = 4096;
 constexpr std::size_t sram_min_bytes = 2 * slot_bytes;  // two save slots
 constexpr std::int32_t image_bytes = 0x100000;          // the valid part of the ROM image
+constexpr std::size_t sram_max_bytes = 0x20000;         // the largest battery memory of a cartridge
+
+// The files the owner loads: a ROM image (with or without a 512-byte copier header) and a save.
+constexpr qo::file_kind_t rom_file_kind{"ROM image", std::uint64_t(image_bytes) + 512};
+constexpr qo::file_kind_t save_file_kind{"save file", sram_max_bytes};
 
 using image_t = std::span<const std::uint8_t>;
 
-// Files named when the owner is constructed, loaded by the construction.
+// Files named at the start, loaded by load_initial_files (graphics/rom_files.h).
 struct initial_files_t {
   std::string rom_path, rom_file;
   std::string sram_path, sram_file;
@@ -41,28 +48,26 @@ struct data_t {
   std::uint8_t* rom = nullptr;  // own buffer, 1 MiB aligned; null when no ROM
   std::int32_t rom_size = 0;
   bool rom_valid = false;
-  std::string item_options;
-  bool item_options_built = false;
-  // Built once by the graphics code (see game/bitmap_catalogue_hook.h); shared_ptr
-  // so this header needs only the declaration of the type.
+  std::vector<item_group_t> item_list;
+  bool item_list_built = false;
+  // Built once by the first ROM load (graphics/rom_files.h); shared_ptr so this
+  // header needs only the declaration of the type.
   std::shared_ptr<bitmaps_t> catalogue;
   qo::db_t db;
   bool changed = true;
 
   data_t();
-  explicit data_t(const initial_files_t& files);
   ~data_t();
   data_t(const data_t&) = delete;
   data_t& operator=(const data_t&) = delete;
 
-  // Loads folder + file as the game's ROM; true when a valid image is loaded afterwards.
-  // A null text does nothing.
-  bool load_rom(const char* folder, const char* file);
-  bool load_rom(const std::string& folder, const std::string& file) {
-    return load_rom(folder.c_str(), file.c_str());
-  }
-  // The load after the file was read: cuts the header, validates, builds once.
-  bool load_rom_data(qo::filedata_t&& file, const std::string& folder, const std::string& name);
+  // Reads folder + file as the game's ROM image; true when a valid image is loaded afterwards.
+  // The one-time builds that follow are load_rom's (graphics/rom_files.h).
+  bool take_rom_file(const std::string& folder, const std::string& file);
+  // The image from file bytes: cuts the header, validates.
+  bool take_rom_data(qo::filedata_t&& file, const std::string& folder, const std::string& name);
+  // Builds item_list from the image the first time only; true when it built it now.
+  bool build_lists_once();
 
   // Loads folder + file as the SRAM file; true when an image is loaded afterwards.
   bool load_sram(const char* folder, const char* file);
@@ -84,16 +89,13 @@ struct data_t {
   // The valid 1 MiB image, or an empty span without a ROM.
   image_t image() const { return rom_loaded() ? image_t(rom, std::size_t(rom_size)) : image_t(); }
 
-  // Fills item_options from the image, or its empty form without one.
-  void build_item_options(image_t image);
-
  private:
-  void construct(const initial_files_t& files);
   void release_rom();
 };
 
-// Loads a whole file; a file that exists but cannot be read whole is reported on the
-// console and gives false (a missing file gives true and no data, as an empty one).
-bool load_file_reporting(qo::filedata_t& file, const std::string& path);
+// Loads a whole file of the kind; a file that exists but is no regular file, is too large for
+// the kind or cannot be read whole is reported on the console and gives false (a missing file
+// gives true and no data, as an empty one).
+bool load_file_reporting(qo::filedata_t& file, const std::string& path, const qo::file_kind_t& kind);
 
 }  // namespace navero_edit

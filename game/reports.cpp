@@ -173,7 +173,7 @@ void print_equipment(data_t& data, const char* filter) {
   int user_class = 0;
   {
     qo::db_t scratch("filter");
-    if (filter) scratch.parse(filter, 1);
+    if (filter) scratch.parse(filter);
     qo::error_list_t errors;  // collected and dropped
     scratch.child("type").get_enum(type, "helmet=1,armor,weapon,ranged,charm", errors);
     scratch.child("class").get_enum(user_class, "ninja=1,sohei,mage=4,warrior=8", errors);

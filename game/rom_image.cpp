@@ -38,6 +38,13 @@ std::string image_field(image_t image, std::int64_t at, std::size_t width) {
   return std::string(reinterpret_cast<const char*>(begin), n);
 }
 
+bool compatible_image(image_t image) {
+  unsigned code = image_u8(image, 0x7FD7);
+  if ((std::uint64_t(1024) << (code % 32)) != 0x100000) return false;
+  // The title only has to contain the name somewhere before its zero byte.
+  return image_string(image, 0x7FC0).find("NAVERO") != std::string::npos;
+}
+
 bool read_segment(image_t image, int i, segment_t& out) {
   if (i < 0 || i >= segment_index_max) return false;
   std::int64_t at = segment_index_offset + 16 * std::int64_t(i);

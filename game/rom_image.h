@@ -28,6 +28,9 @@ std::string image_string(image_t image, std::int64_t at);
 // comes first; never past the field or the image.
 std::string image_field(image_t image, std::int64_t at, std::size_t width);
 
+// Whether the image is the game's: its header's size code says 1 MiB and its title names the game.
+bool compatible_image(image_t image);
+
 // The segment index at 0x7800: at most 80 records of 16 bytes.
 struct segment_t {
   std::string name;  // at most 8 characters

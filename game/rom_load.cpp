@@ -1,10 +1,9 @@
-// Loading the ROM file: copier header, image buffer, validation, one-time builds.
+// Reading the ROM file: copier header, image buffer, validation; the item list built once.
 #include <cstdlib>
 #include <cstring>
 
 #include "foundation/patch.h"
 #include "foundation/system.h"
-#include "game/bitmap_catalogue_hook.h"
 #include "game/data.h"
 #include "game/rom_image.h"
 
@@ -15,30 +14,27 @@ namespace {
 constexpr std::size_t copier_header_bytes = 512;
 
 bool valid_image(image_t image) {
-  unsigned code = image_u8(image, 0x7FD7);
-  if ((std::uint64_t(1024) << (code % 32)) != std::uint64_t(image_bytes)) return false;
-  // The title only has to contain the name somewhere before its zero byte.
-  return image_string(image, 0x7FC0).find("NAVERO") != std::string::npos;
+  static_assert(image_bytes == 0x100000);
+  return compatible_image(image);
 }
 
 }  // namespace
 
-bool data_t::load_rom(const char* folder, const char* file) {
-  if (!folder || !file) return rom != nullptr;
+bool data_t::take_rom_file(const std::string& folder, const std::string& file) {
   rom_valid = false;
   qo::filedata_t data;
   // A missing file stays empty; a file that cannot be read whole is not loaded at all.
-  if (!load_file_reporting(data, std::string(folder) + file)) {
+  if (!load_file_reporting(data, folder + file, rom_file_kind)) {
     release_rom();
     rom_size = 0;
     qo::file_unload(rom_file_data);
     changed = true;
     return false;
   }
-  return load_rom_data(std::move(data), folder, file);
+  return take_rom_data(std::move(data), folder, file);
 }
 
-bool data_t::load_rom_data(qo::filedata_t&& file, const std::string& folder, const std::string& name) {
+bool data_t::take_rom_data(qo::filedata_t&& file, const std::string& folder, const std::string& name) {
   rom_valid = false;
   rom_file_data = std::move(file);
   std::size_t size = rom_file_data.size;
@@ -59,21 +55,6 @@ bool data_t::load_rom_data(qo::filedata_t&& file, const std::string& folder, con
     rom_path = folder;
     rom_file = name;
     std::memcpy(init_save.data(), rom + init_save_offset, slot_bytes);
-    bool built_catalogue = false;
-    if (bitmap_catalogue_count(*this) == 0) {
-      qo::print("loading bitmaps...\n");
-      build_bitmap_catalogue(*this);
-      built_catalogue = true;
-    }
-    if (!item_options_built) {
-      qo::print("building lists...\n");
-      qo::print("\titem list\n");
-      build_item_options(this->image());
-      item_options_built = true;
-      qo::print("\n");
-    } else if (built_catalogue) {
-      qo::print("\n");
-    }
   } else {
     qo::print("%s is not a compatible ROM!\n", rom_file_data.name.c_str());
     release_rom();
@@ -82,6 +63,16 @@ bool data_t::load_rom_data(qo::filedata_t&& file, const std::string& folder, con
   }
   changed = true;
   return rom != nullptr;
+}
+
+bool data_t::build_lists_once() {
+  if (item_list_built || !rom_loaded()) return false;
+  qo::print("building lists...\n");
+  qo::print("\titem list\n");
+  item_list = build_item_list(image());
+  item_list_built = true;
+  qo::print("\n");
+  return true;
 }
 
 }  // namespace navero_edit

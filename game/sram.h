@@ -30,7 +30,8 @@ struct field_table_t {
   std::span<const field_t> fields() const { return {rows, std::size_t(count)}; }
 };
 
-// The slot's fields (up to the checksum) and the fields of `party_t`.
+// The slot's fields (up to the checksum) and the fields of `party_t`, kept with the save
+// layout (game/save_layout.cpp).
 const field_table_t& slot_fields();
 const field_table_t& party_fields();
 constexpr std::uint32_t compared_slot_bytes = 3864;

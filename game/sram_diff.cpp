@@ -1,6 +1,7 @@
 // The SRAM comparison tests.
 #include "game/sram_diff.h"
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -8,30 +9,24 @@
 #include "foundation/system.h"
 #include "game/data.h"
 #include "game/game_tables.h"
+#include "game/save_layout.h"
 #include "game/sram.h"
 
 namespace navero_edit {
 
 namespace {
 
-struct unknown_field_t {
-  const char* label;
-  std::uint32_t offset, size, count;
-};
-// clang-format off
-constexpr unknown_field_t unknown_fields[] = {
-  {"unk1",     0x008, 1, 3},
-  {"unk2",     0x00B, 2, 6},
-  {"unk3",     0x079, 2, 24},
-  {"generals", 0x894, 1, 104},
-  {"rulers",   0x8FC, 2, 16},
-};
-// clang-format on
-constexpr std::uint32_t location_values = 0xB39;  // bytes 1-2 of each 3-byte location record
+// The slot's fields whose meaning is not known, compared on their own.
+constexpr const char* unknown_fields[] = {"unk1", "unk2", "unk3", "generals", "rulers"};
+
+const field_t* slot_field(const char* name) {
+  for (const field_t& f : slot_fields().fields())
+    if (!std::strcmp(f.name, name)) return &f;
+  return nullptr;
+}
 
 int location_value(const std::uint8_t* slot, int l) {
-  const std::uint8_t* p = slot + location_values + 3 * l;
-  return (p[0] | (p[1] << 8)) & 0x7FFF;
+  return int(get_field(save::locations.at(slot, l), save::location_value));
 }
 
 void test_all_fields(const std::uint8_t* a, const std::uint8_t* b) {
@@ -42,8 +37,11 @@ void test_all_fields(const std::uint8_t* a, const std::uint8_t* b) {
 
 void test_unknown_fields(const data_t& data, const std::uint8_t* a, const std::uint8_t* b) {
   qo::print("diff of SRAM (unknown data only)\n");
-  for (const auto& f : unknown_fields) {
-    qo::print("%s", f.label);
+  for (const char* name : unknown_fields) {
+    const field_t* field = slot_field(name);
+    if (!field) continue;
+    const field_t& f = *field;
+    qo::print("%s", f.name);
     qo::print("[%i]\n", int(f.count));
     diff_elements(a + f.offset, b + f.offset, f.size, f.count);
   }
@@ -68,6 +66,23 @@ void test_unknown_fields(const data_t& data, const std::uint8_t* a, const std::u
 
 namespace {
 
+// A text from a save or a ROM on one line: control characters and backslashes as "\xNN".
+std::string one_line(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F || c == '\\') {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", u);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 bool elements(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t size, std::uint32_t count,
               const std::function<std::string(std::uint32_t)>& name) {
   bool equal = true;
@@ -86,7 +101,7 @@ bool elements(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t size, 
     }
     if (name) {
       std::string n = name(i);
-      if (!n.empty()) line += "  " + n;
+      if (!n.empty()) line += "  " + one_line(n);
     }
     line += "\n\t    : ";
     for (std::uint32_t k = 0; k < size; ++k) {
@@ -132,7 +147,7 @@ bool diff_changed_fields(const std::uint8_t* a, const std::uint8_t* b, std::uint
       std::string ta = field_text(fa, room), tb = field_text(fb, room);
       if (ta == tb) continue;
       print_heading(f);
-      qo::print("\t%s\n\t%s\n", ta.c_str(), tb.c_str());
+      qo::print("\t%s\n\t%s\n", one_line(ta).c_str(), one_line(tb).c_str());
     } else {
       if (std::memcmp(fa, fb, bytes) == 0) continue;
       print_heading(f);

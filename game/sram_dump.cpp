@@ -6,86 +6,14 @@
 #include <nlohmann/json.hpp>
 
 #include "game/game_tables.h"
+#include "game/save_layout.h"
 #include "game/sram.h"
 
 namespace navero_edit {
 
 namespace {
 
-enum class names_t { none, character, item };
-
-// A field inside a record: a byte, a word, a bit range of either, or a run of raw bytes.
-struct record_field_t {
-  const char* name;
-  std::uint32_t offset;
-  std::uint32_t width;  // 1 or 2 bytes of a number; more: raw bytes
-  int lo = 0, hi = -1;  // bits of the number; hi -1 for all of them
-  names_t names = names_t::none;
-};
-
-// clang-format off
-constexpr record_field_t status_record[] = {
-  // name             offset width lo hi  names
-  {"index",            0,  1, 0, -1, names_t::character},
-  {"with",             1,  1},
-  {"max_health",       2,  2},
-  {"health",           4,  2},
-  {"max_energy",       6,  2},
-  {"energy",           8,  2},
-  {"exp_needed",       10, 2},
-  {"level",            12, 1},
-  {"stays",            13, 1, 0, 1},
-  {"byte13_bits_2_7",  13, 1, 2, 7},
-  {"familiarity",      14, 1},
-  {"intelligence",     15, 1},
-  {"speed",            16, 1},
-  {"luck",             17, 1},
-  {"magic",            18, 2},
-  {"defense",          20, 1},
-  {"resist",           21, 1},
-  {"power",            22, 1},
-  {"equipment/helmet", 23, 1, 0, -1, names_t::item},
-  {"equipment/armor",  24, 1, 0, -1, names_t::item},
-  {"equipment/weapon", 25, 1, 0, -1, names_t::item},
-  {"equipment/ranged", 26, 1, 0, -1, names_t::item},
-  {"equipment/charm",  27, 1, 0, -1, names_t::item},
-  {"ai/0",             28, 1},
-  {"ai/1",             29, 1},
-  {"ai/2",             30, 1},
-  {"ai_command",       31, 1, 0, 3},
-  {"congeniality",     31, 1, 4, 5},
-  {"byte31_bits_6_7",  31, 1, 6, 7},
-};
-constexpr record_field_t province_record[] = {
-  {"ruler",            0,  1},
-  {"daimyo",           1,  1},
-  {"gold",             2,  2},
-  {"rice",             4,  2},
-  {"soldiers",         6,  2},
-  {"arms",             8,  1},
-  {"training",         9,  1},
-  {"page_bytes",       10, 6},
-  {"ai_target",        16, 1, 0, 4},
-  {"ai_algorithm",     16, 1, 5, 7},
-  {"ai_people",        17, 1, 0, 1},
-  {"ai_command",       17, 1, 2, 3},
-  {"ai_unk",           17, 1, 4, 7},
-};
-constexpr record_field_t location_record[] = {
-  {"byte0",            0,  1},
-  {"value",            1,  2, 0, 14},
-  {"flag",             1,  2, 15, 15},
-};
-constexpr record_field_t date_record[] = {
-  {"year",             0,  1},  // stored as the year - 1572; dumped as the shown year
-  {"month",            1,  1, 0, 3},
-  {"month_bits_4_7",   1,  1, 4, 7},
-  {"day",              2,  1},
-  {"byte3",            3,  1},
-};
-// clang-format on
-constexpr std::uint32_t year_base = 1572;
-constexpr std::uint32_t hero_name_offset = 0x0A9;  // the slot's "name" field
+constexpr std::uint32_t hero_name_offset = save::hero_name.offset;  // the slot's "name" field
 
 class walker_t {
  public:
@@ -95,7 +23,7 @@ class walker_t {
     for (const field_t& f : t.fields()) field(f, base + f.offset, prefix + "/" + f.name);
   }
 
-  void checksum() { number("/checksum", checksum_offset, 2, 0, -1); }
+  void checksum() { number("/checksum", checksum_offset, {.name = "checksum", .width = 2}); }
 
   std::vector<dump_field_t> fields;
 
@@ -103,14 +31,10 @@ class walker_t {
   const std::uint8_t* slot_;
   image_t image_;
 
-  std::uint32_t read(std::uint32_t at, std::uint32_t width) const {
-    return width == 1 ? slot_[at] : std::uint32_t(slot_[at] | (slot_[at + 1] << 8));
-  }
-
-  dump_field_t& number(const std::string& path, std::uint32_t at, std::uint32_t width, int lo, int hi) {
-    std::uint32_t v = read(at, width);
-    if (hi >= 0) v = (v >> lo) & ((1u << (hi - lo + 1)) - 1);
-    fields.push_back({path, at, {dump_value_t::kind_t::number, v, {}, {}}, {}, {}});
+  // Field f of the record at base.
+  dump_field_t& number(const std::string& path, std::uint32_t base, const save_field_t& f) {
+    const std::uint32_t v = get_field(slot_ + base, f);
+    fields.push_back({path, base + f.offset, {dump_value_t::kind_t::number, v, {}, {}}, {}, {}});
     return fields.back();
   }
 
@@ -132,19 +56,21 @@ class walker_t {
     return int(i) < tables::items.count ? item_name(image_, int(i)) : std::string();
   }
 
-  template <std::size_t N>
-  void record(const record_field_t (&layout)[N], std::uint32_t base, const std::string& prefix) {
-    for (const record_field_t& r : layout) {
+  // The record's fields; the index of its first field in `fields`.
+  std::size_t record(const save_record_t& layout, std::uint32_t base, const std::string& prefix) {
+    const std::size_t first = fields.size();
+    for (const save_field_t& r : layout.fields) {
+      if (r.part) continue;
       std::string path = prefix + "/" + r.name;
       if (r.width > 2) {
         bytes(path, base + r.offset, r.width);
         continue;
       }
-      dump_field_t& f = number(path, base + r.offset, r.width, r.lo, r.hi);
-      if (r.names == names_t::none) continue;
+      dump_field_t& f = number(path, base, r);
+      if (r.names == save_names_t::none) continue;
       std::string name_path = path;
       const std::size_t slash = name_path.rfind('/');
-      if (r.names == names_t::item) {
+      if (r.names == save_names_t::item) {
         name_path.insert(slash, "_names");  // ".../equipment/helmet" -> ".../equipment_names/helmet"
         name(f, name_path, item(f.value.number));
       } else {
@@ -152,6 +78,7 @@ class walker_t {
         name(f, name_path, character(f.value.number));
       }
     }
+    return first;
   }
 
   void field(const field_t& f, std::uint32_t at, const std::string& path) {
@@ -165,23 +92,20 @@ class walker_t {
       const std::uint32_t e = at + i * f.size;
       const std::string p = element(i);
       if (!std::strcmp(f.type, "date_t")) {
-        record(date_record, e, p);
-        fields[fields.size() - std::size(date_record)].value.number += year_base;
+        fields[record(save::dates, e, p)].value.number += save::year_base;  // dumped as the shown year
       } else if (!std::strcmp(f.type, "character_status_t")) {
-        record(status_record, e, p);
+        record(save::characters, e, p);
       } else if (!std::strcmp(f.type, "province_t")) {
-        record(province_record, e, p);
-        name(fields[fields.size() - std::size(province_record)], p + "/name", province_name(image_, int(i)));
+        name(fields[record(save::provinces, e, p)], p + "/name", province_name(image_, int(i)));
       } else if (!std::strcmp(f.type, "location_flags_t")) {
-        record(location_record, e, p);
-        name(fields[fields.size() - std::size(location_record)], p + "/name", location_name(int(i), image_));
+        name(fields[record(save::locations, e, p)], p + "/name", location_name(int(i), image_));
       } else if (!std::strcmp(f.type, "item_id_t")) {
         for (std::uint32_t k = 0; k < f.size; ++k) {
-          dump_field_t& d = number(p + "/" + std::to_string(k), e + k, 1, 0, -1);
+          dump_field_t& d = number(p + "/" + std::to_string(k), e + k, {.name = f.name});
           name(d, path + "_names/" + std::to_string(i) + "/" + std::to_string(k), item(d.value.number));
         }
       } else if (f.size <= 2) {
-        dump_field_t& d = number(p, e, f.size, 0, -1);
+        dump_field_t& d = number(p, e, {.name = f.name, .width = f.size});
         if (!std::strcmp(f.name, "member_id"))
           name(d, "/party/member_names/" + std::to_string(i),
                d.value.number == 0 ? field_text(slot_ + hero_name_offset, 11) : character(d.value.number));  // 0: the hero

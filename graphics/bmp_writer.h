@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "graphics/bitmap.h"
+#include "foundation/bitmap.h"
 
 namespace qo::gfx {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/bitmap.h"
+#include "foundation/bitmap.h"
 
 namespace navero_edit {
 

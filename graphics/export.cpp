@@ -3,7 +3,6 @@
 
 #include <set>
 
-#include "disasm/disassembly_run.h"
 #include "foundation/filedata.h"
 #include "foundation/system.h"
 #include "game/data.h"
@@ -13,13 +12,12 @@
 
 namespace navero_edit {
 
-namespace {
-
-// Folders carry their separator; one given without it still names that folder.
 std::string as_folder(const std::string& folder) {
   if (folder.empty() || folder.back() == '/' || folder.back() == '\\') return folder;
   return folder + "/";
 }
+
+namespace {
 
 // Counts a written file, or keeps the reason it failed.
 void count_write(export_summary_t& summary, const qo::write_result_t& written) {
@@ -28,15 +26,6 @@ void count_write(export_summary_t& summary, const qo::write_result_t& written) {
   } else {
     summary.failed.push_back(written.message);
   }
-}
-
-// Makes the export's folder; when it cannot be had, that one reason is the export's only failure.
-bool ready_folder(const std::string& dir, export_summary_t& summary) {
-  if (dir.empty()) return true;
-  std::string problem = qo::make_folders_problem(dir);
-  if (problem.empty()) return true;
-  summary.failed.push_back("cannot create the folder " + problem);
-  return false;
 }
 
 // A file name no earlier picture of this export has: equal names (or names made equal by
@@ -85,25 +74,25 @@ void write_rom(data_t& data, const std::string& folder, export_summary_t& summar
   count_write(summary, qo::safe_write(path, data.image(), options));
 }
 
-void write_disassembly(data_t& data, const std::string& folder, export_summary_t& summary) {
-  if (!data.rom_loaded()) return;
-  summary.ran = true;
-  std::string dir = as_folder(folder);
-  summary.target = dir;
-  if (!ready_folder(dir, summary)) return;
-  summary.failed = qo::run_disassembly(data, dir).failed;
-}
-
 }  // namespace
 
-export_summary_t export_data_summary(data_t& data, int mode, const std::string& folder, picture_format_t format) {
+bool ready_folder(const std::string& dir, export_summary_t& summary) {
+  if (dir.empty()) return true;
+  std::string problem = qo::make_folders_problem(dir);
+  if (problem.empty()) return true;
+  summary.failed.push_back("cannot create the folder " + problem);
+  return false;
+}
+
+export_summary_t export_pictures(data_t& data, const std::string& folder, picture_format_t format) {
   export_summary_t summary;
-  switch (mode) {
-    case export_bitmaps: write_bitmaps(data, folder, format, summary); break;
-    case export_rom: write_rom(data, folder, summary); break;
-    case export_disassembly: write_disassembly(data, folder, summary); break;
-    default: break;
-  }
+  write_bitmaps(data, folder, format, summary);
+  return summary;
+}
+
+export_summary_t export_modified_rom(data_t& data, const std::string& folder) {
+  export_summary_t summary;
+  write_rom(data, folder, summary);
   return summary;
 }
 

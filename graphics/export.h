@@ -1,4 +1,4 @@
-// The Export menu's operation: every catalogue picture as a BMP file, the modified ROM, the disassembly.
+// Exports of the pictures and of the modified ROM image.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -7,8 +7,6 @@
 namespace navero_edit {
 
 struct data_t;
-
-enum export_mode_t { export_bitmaps = 0, export_rom = 1, export_disassembly = 2 };
 
 // File format of exported pictures: BMP as the menu writes them, or indexed PNG.
 enum class picture_format_t { bmp, png };
@@ -22,13 +20,13 @@ struct export_summary_t {
   std::vector<std::string> renamed;  // "name: file" of pictures whose file name was taken
 };
 
-// mode 0: folder + "bitmaps/" + name + ".bmp" (".png" with that format) for every catalogue entry;
-// mode 1: "modified_" + the ROM file name in folder (or next to the ROM when empty);
-// mode 2: the disassembly run into folder. Other modes do nothing.
-export_summary_t export_data_summary(data_t& data, int mode, const std::string& folder,
-                                     picture_format_t format = picture_format_t::bmp);
-inline void export_data(data_t& data, int mode, const std::string& folder) {
-  (void)export_data_summary(data, mode, folder);
-}
+// Folders carry their separator; one given without it still names that folder.
+std::string as_folder(const std::string& folder);
+// Makes an export's folder; when it cannot be had, that one reason is the export's only failure.
+bool ready_folder(const std::string& dir, export_summary_t& summary);
+// folder + "bitmaps/" + name + ".bmp" (".png" with that format) for every catalogue entry.
+export_summary_t export_pictures(data_t& data, const std::string& folder, picture_format_t format);
+// "modified_" + the ROM file name in folder (or next to the ROM when empty).
+export_summary_t export_modified_rom(data_t& data, const std::string& folder);
 
 }  // namespace navero_edit

@@ -339,35 +339,49 @@ bool read_picture(std::span<const std::uint8_t> bytes, bitmap_t& out, std::strin
   return false;
 }
 
-import_result_t import_picture(std::span<std::uint8_t> image, std::string_view name, const bitmap_t& picture) {
-  import_result_t result;
+namespace {
+
+// The catalogue as the image builds it and the entry named `name` in it; false with the
+// result's message when there is no such entry.
+bool find_target(std::span<const std::uint8_t> image, std::string_view name, navero_edit::bitmaps_t& before,
+                 entry_source_t& source, import_result_t& result) {
   if (image.size() != 0x100000) {
     result.message = "no ROM image";
-    return result;
+    return false;
   }
-  navero_edit::bitmaps_t before;
   build_quietly(image, before);
   result.entry = find_entry(before, name);
-  entry_source_t source;
   if (result.entry < 0 || !entry_source(image.size(), result.entry, source)) {
     result.message = text_of("there is no picture named %.*s", int(name.size()), name.data());
-    return result;
+    return false;
   }
+  return true;
+}
+
+bool same_size(std::int32_t width, std::int32_t height, const bitmap_t& entry, import_result_t& result) {
+  if (width == entry.width && height == entry.height) return true;
+  result.message = text_of("the picture is %dx%d pixels; %s is %dx%d", int(width), int(height), entry.name(),
+                           int(entry.width), int(entry.height));
+  return false;
+}
+
+void import_into(std::span<std::uint8_t> image, const navero_edit::bitmaps_t& before, const entry_source_t& source,
+                 const bitmap_t& picture, import_result_t& result) {
   const bitmap_t& entry = *before.at(result.entry);
-  if (picture.width != entry.width || picture.height != entry.height || !picture.pixels) {
-    result.message = text_of("the picture is %dx%d pixels; %s is %dx%d", int(picture.width), int(picture.height),
-                            entry.name(), int(entry.width), int(entry.height));
-    return result;
+  if (!same_size(picture.width, picture.height, entry, result)) return;
+  if (!picture.pixels) {
+    result.message = "the picture has no pixels";
+    return;
   }
   std::vector<std::uint8_t> indices;
-  if (!to_indices(picture, entry, indices, result.message)) return result;
+  if (!to_indices(picture, entry, indices, result.message)) return;
 
   std::vector<std::uint8_t> changed(image.begin(), image.end());
   bool written = source.compressed ? write_stream(*source.stream, indices, entry.width, changed, result)
                                    : write_tiles(source, indices, entry.width, changed, result.message);
-  if (!written) return result;
+  if (!written) return;
   update_rom_checksum(changed);
-  if (!verify(before, changed, result.entry, indices, result)) return result;
+  if (!verify(before, changed, result.entry, indices, result)) return;
   for (std::size_t i = 0; i < image.size(); ++i) {
     if (image[i] != changed[i]) {
       image[i] = changed[i];
@@ -375,6 +389,33 @@ import_result_t import_picture(std::span<std::uint8_t> image, std::string_view n
     }
   }
   result.ok = true;
+}
+
+}  // namespace
+
+import_result_t import_picture(std::span<std::uint8_t> image, std::string_view name, const bitmap_t& picture) {
+  import_result_t result;
+  navero_edit::bitmaps_t before;
+  entry_source_t source;
+  if (find_target(image, name, before, source, result)) import_into(image, before, source, picture, result);
+  return result;
+}
+
+import_result_t import_picture_file(std::span<std::uint8_t> image, std::string_view name,
+                                    std::span<const std::uint8_t> file) {
+  import_result_t result;
+  navero_edit::bitmaps_t before;
+  entry_source_t source;
+  if (!find_target(image, name, before, source, result)) return result;
+  // The header's size first: a small file can declare a huge picture.
+  std::int32_t width = 0, height = 0;
+  if (!read_picture_size(file, width, height, result.message) ||
+      !same_size(width, height, *before.at(result.entry), result)) {
+    return result;
+  }
+  bitmap_t picture;
+  if (!read_picture(file, picture, result.message)) return result;
+  import_into(image, before, source, picture, result);
   return result;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/bitmap.h"
+#include "foundation/bitmap.h"
 
 namespace qo::gfx {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "graphics/bitmap.h"
+#include "foundation/bitmap.h"
 
 namespace qo::gfx {
 

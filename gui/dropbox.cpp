@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "gui/box.h"
+#include "platform/keys.h"
 
 namespace qo::gui {
 
@@ -49,6 +50,7 @@ dropbox_t::dropbox_t(const rect_t<int>& r, notifier_t* notifier_, int id_, std::
   left_button = true;
   wheel_enabled = false;
   animated = true;
+  keys_when_hot = true;
   item_notifier.self = this;
   submenu_notifier.self = this;
 }
@@ -298,6 +300,24 @@ void dropbox_t::leave(gui_context_t&) { close(); }
 
 void dropbox_t::animate() {
   if (popup) popup->render();
+}
+
+bool dropbox_t::key_down(gui_context_t& ctx, int key) {
+  if (key != platform::key_escape) return false;
+  // The innermost open header lives in the popup of the dropbox before it.
+  dropbox_t* outer = nullptr;
+  dropbox_t* inner = this;
+  while (inner->popup) {
+    auto* next = dynamic_cast<dropbox_t*>(inner->popup->hot);
+    if (!next || !next->is_open()) break;
+    outer = inner;
+    inner = next;
+  }
+  if (outer)
+    outer->popup->release_hot_element();
+  else if (ctx.root)
+    ctx.root->release_hot_element();
+  return true;
 }
 
 // --- mouse -----------------------------------------------------------------------------------

@@ -33,6 +33,8 @@ class dropbox_t : public control_t {
   void enter(gui_context_t& ctx) override;
   void leave(gui_context_t& ctx) override;
   void animate() override;
+  // Escape closes the innermost open popup.
+  bool key_down(gui_context_t& ctx, int key) override;
 
   void set_description(std::string_view d) { description.assign(d); }
   bool is_open() const { return popup != nullptr; }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/archive.h"
-#include "graphics/bitmap.h"
+#include "foundation/bitmap.h"
 #include "gui/element.h"
 
 namespace qo {

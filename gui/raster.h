@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "graphics/bitmap.h"
+#include "foundation/bitmap.h"
 #include "platform/rect.h"
 
 namespace qo::gui {

@@ -253,6 +253,15 @@ void window_t::render() {
   show_presents();
 }
 
+bool window_t::needs_render() const {
+  if (!render_enabled || !context_.surface) return false;
+  if (full_redraw_ || !registry_built_ || !dirty_rect.empty() || (cache && (cache->full || !cache->dirty_rect.empty())))
+    return true;
+  for (const element_t* e : dirty_elements)
+    if (e->dirty && e->registered) return true;
+  return false;
+}
+
 void window_t::show_presents() {
   if (present_list.empty()) return;
   if (present_by_invalidation) {
@@ -454,9 +463,6 @@ int window_t::route(int event) {
   }
   update_hover();
   track_tooltip(event != platform::event_mouse_move);
-  // What the event changed is drawn at the next frame, not when the next event comes: the
-  // last move of the pointer (a highlight that goes) shows at once.
-  if (!dirty_elements.empty() || !dirty_rect.empty()) platform::wake_at(platform::now_ms());
   return result;
 }
 

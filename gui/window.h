@@ -59,6 +59,8 @@ class window_t : public sink_t {
   painter_t& painter() { return painter_; }
 
   void render();
+  // Something is invalidated that the last render did not draw.
+  bool needs_render() const;
   // Routes an event code of the surface window; returns what the handler returns.
   int route(int event);
   void route_wheel(float distance);

@@ -49,7 +49,7 @@ class backend_t {
   // The native window id a desktop dialog program attaches to (X11), 0 when none.
   virtual unsigned long dialog_parent() { return 0; }
   virtual dialog_result_t file_dialog(bool save, const std::string& title, const std::string& filter,
-                                      std::string& name) = 0;
+                                      std::string& name, bool folder) = 0;
   virtual int message_box(const std::string& title, const std::string& text,
                           const std::vector<std::string>& buttons) = 0;
   // Puts text (UTF-8) on the desktop's clipboard; false when it could not.
@@ -59,9 +59,14 @@ class backend_t {
 // A dialog of our own for a backend that finds no desktop dialog program; the toolkit
 // installs one (the layer cannot draw it itself).
 using fallback_dialog_t = dialog_result_t (*)(bool save, const std::string& title, const std::string& filter,
-                                              std::string& name);
+                                              std::string& name, bool folder);
 void set_fallback_dialog(fallback_dialog_t dialog);
 fallback_dialog_t fallback_dialog();
+// A message box of our own, drawn like the rest of the program, likewise installed.
+using fallback_message_box_t = int (*)(const std::string& title, const std::string& text,
+                                       const std::vector<std::string>& buttons);
+void set_fallback_message_box(fallback_message_box_t box);
+fallback_message_box_t fallback_message_box();
 
 // The backend in use: SDL2 unless a test installed another one.
 backend_t& backend();
@@ -78,6 +83,8 @@ struct layer_state_t {
   int scale = 1;
   std::int64_t last_frame = 0;
   std::int64_t wake = -1;  // when the next frame is wanted at the latest (-1: not asked)
+  bool frame_requested = false;  // the next wait returns at once
+  bool last_wait_skipped = false;  // the previous wait returned at once on request
 };
 layer_state_t& state();
 
@@ -91,11 +98,21 @@ bool dispatch_key(window_t& top, int vk, bool down, bool repeat, int plain_char)
 // Text typed on the system's keyboard layout (UTF-8): one character event per code point,
 // the code point as the key.
 void dispatch_text(window_t& top, const std::string& utf8);
+// The pointer left top (for another window or none): hovering in it ends.
+void dispatch_leave(window_t& top);
 void dispatch_close(window_t& top);
 void dispatch_activate(window_t& top, bool active);
 void dispatch_paint(window_t& top, const rect_t<int>& r);
 // Timer ticks and pending paints of every window; run at the end of a pump.
 void run_timers_and_paints();
 bool is_alive(const window_t* w);
+
+// The window a modal dialog belongs to: the newest open dialog, else the main window
+// (null when there is none).
+window_t* modal_owner();
+// Forgets the folders the dialogs last chose (a new session of the tests).
+void forget_dialog_folders();
+// A modal loop is about to start: no window keeps the mouse, whoever held it.
+void release_mouse_for_modal();
 
 }  // namespace qo::platform

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/keys.h"
+#include "platform/window.h"
 
 namespace qo::platform {
 
@@ -17,6 +18,7 @@ headless_t& use_headless() {
   headless_t& ref = *b;
   set_backend(std::move(b));
   state() = layer_state_t{};
+  forget_dialog_folders();
   return ref;
 }
 
@@ -51,6 +53,52 @@ void headless_t::click(window_t& top, int x, int y, int b) {
   mouse_move(top, x, y);
   button(top, b, true);
   button(top, b, false);
+}
+
+namespace {
+
+// The window the pointer is over: a dialog or popup before the windows beneath them.
+window_t* window_at(int x, int y) {
+  window_t* found = nullptr;
+  int found_rank = -1;
+  for (window_t* w : windows()) {
+    if (!w->created || !w->visible || !w->native) continue;
+    const int rank = w->kind == kind_popup ? 2 : w->kind == kind_dialog ? 1 : 0;
+    if (rank >= found_rank && w->rect.contains_pixel(x, y)) {
+      found = w;
+      found_rank = rank;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+void headless_t::pointer_to(int sx, int sy) {
+  queue_.push_back([this, sx, sy] {
+    x_of_cursor = sx;
+    y_of_cursor = sy;
+    window_t* w = window_at(sx, sy);
+    if (under_pointer_ != w && alive_top(under_pointer_)) {
+      window_t* left = under_pointer_;
+      under_pointer_ = w;
+      dispatch_leave(*left);
+    }
+    under_pointer_ = w;
+    if (alive_top(w)) dispatch_mouse(*w, event_mouse_move, sx - w->rect.left, sy - w->rect.top);
+  });
+}
+
+void headless_t::pointer_click(int b, bool double_click) {
+  for (bool down : {true, false})
+    queue_.push_back([this, b, down, double_click] {
+      window_t* w = window_at(x_of_cursor, y_of_cursor);
+      if (!alive_top(w)) return;
+      layer_state_t& s = state();
+      (b == button_left ? s.left : b == button_middle ? s.middle : s.right) = down;
+      int event = event_left_down + 3 * b + (down ? (double_click ? 2 : 0) : 1);
+      dispatch_mouse(*w, event, x_of_cursor - w->rect.left, y_of_cursor - w->rect.top);
+    });
 }
 
 void headless_t::wheel(window_t& top, float notches) {
@@ -132,6 +180,7 @@ bool headless_t::create(window_t& w) {
   if (w.kind == kind_surface || w.kind == kind_text_entry) return true;
   w.native = new backend_window_t;
   apply_rect(w);
+  if (on_create) on_create(w);
   return true;
 }
 
@@ -186,8 +235,9 @@ void* headless_t::native_handle(const window_t& w) {
 }
 
 dialog_result_t headless_t::file_dialog(bool save, const std::string& title, const std::string& filter,
-                                        std::string& name) {
-  dialog_calls.push_back({save, title, filter, name});
+                                        std::string& name, bool folder) {
+  dialog_calls.push_back({save, title, filter, name, folder});
+  if (own_dialogs && fallback_dialog()) return fallback_dialog()(save, title, filter, name, folder);
   if (!dialog_failures.empty()) {
     int code = dialog_failures.front();
     dialog_failures.pop_front();
@@ -204,6 +254,7 @@ dialog_result_t headless_t::file_dialog(bool save, const std::string& title, con
 int headless_t::message_box(const std::string& title, const std::string& text,
                             const std::vector<std::string>& buttons) {
   boxes.push_back({title, text, buttons});
+  if (own_dialogs && fallback_message_box()) return fallback_message_box()(title, text, buttons);
   if (box_answers.empty()) return int(buttons.size()) - 1;
   int a = box_answers.front();
   box_answers.pop_front();

@@ -24,6 +24,11 @@ class headless_t final : public backend_t {
   void mouse_move(window_t& top, int x, int y);
   void button(window_t& top, int button, bool down, bool double_click = false);
   void click(window_t& top, int x, int y, int button = button_left);
+  // The pointer as the window system moves it: to a screen position, over whichever of our
+  // windows lies there (dialogs and popups above the rest); the window it leaves is told.
+  void pointer_to(int screen_x, int screen_y);
+  // A click of the pointer where it is, on the window under it.
+  void pointer_click(int button = button_left, bool double_click = false);
   void wheel(window_t& top, float notches);
   void key(window_t& top, int vk, bool down, bool repeat = false);
   void tap(window_t& top, int vk);  // down and up
@@ -39,11 +44,17 @@ class headless_t final : public backend_t {
   struct dialog_call_t {
     bool save;
     std::string title, filter, name;
+    bool folder = false;
   };
   // Answers of the next file dialogs: a path, or nullopt for a cancel.
   std::deque<std::optional<std::string>> dialog_answers;
   std::deque<int> dialog_failures;  // error codes of the next dialogs that fail to open
   std::vector<dialog_call_t> dialog_calls;
+  // Dialogs and message boxes run the program's own (the installed fallbacks) instead of
+  // answering from the queues; the test drives them through these hooks.
+  bool own_dialogs = false;
+  std::function<void(window_t&)> on_create;  // a top-level window was just created
+  std::function<void()> on_wait;             // the program waits for events
   struct box_call_t {
     std::string title, text;
     std::vector<std::string> buttons;
@@ -64,7 +75,10 @@ class headless_t final : public backend_t {
   bool create(window_t& w) override;
   void destroy(window_t& w) override;
   void pump() override;
-  void wait(int ms) override { waits.push_back(ms); }
+  void wait(int ms) override {
+    waits.push_back(ms);
+    if (on_wait) on_wait();
+  }
   std::int64_t now_ms() override { return clock; }
   void apply_rect(window_t& w) override;
   void show(window_t&, bool) override {}
@@ -81,7 +95,7 @@ class headless_t final : public backend_t {
   bool is_foreground(const window_t& top) override { return foreground == &top; }
   void* native_handle(const window_t& w) override;
   dialog_result_t file_dialog(bool save, const std::string& title, const std::string& filter,
-                              std::string& name) override;
+                              std::string& name, bool folder) override;
   int message_box(const std::string& title, const std::string& text,
                   const std::vector<std::string>& buttons) override;
   bool set_clipboard(const std::string& text) override {
@@ -94,6 +108,7 @@ class headless_t final : public backend_t {
   std::deque<std::function<void()>> queue_;
   std::vector<int> keys_down_;
   const window_t* foreground = nullptr;
+  window_t* under_pointer_ = nullptr;
 };
 
 // Installs a fresh headless backend (forgetting the previous one) and returns it.

@@ -15,6 +15,7 @@
 #include "platform/desktop.h"
 #include "platform/file_dialog.h"
 #include "platform/keys.h"
+#include "platform/timeline.h"
 
 namespace qo::platform {
 
@@ -102,15 +103,17 @@ int on_x_error(void*, x_error_event_t* e) {
   return 0;
 }
 
-// A lost connection cannot be survived (Xlib ends the process after this handler), but the
-// program gets to keep its unsaved work first.
+// A lost connection cannot be survived (Xlib ends the process if this handler returns), but
+// the program gets to keep its unsaved work first.
 using io_handler_fn = int (*)(void*);
-io_handler_fn previous_io_handler = nullptr;
 
-int on_x_io_error(void* display) {
+int on_x_io_error(void*) {
   std::fprintf(stderr, "wnd::ms32: the connection to the display was lost\n");
   display_lost();
-  return previous_io_handler ? previous_io_handler(display) : 0;
+  // Not Xlib's own end (exit): the destructors would take SDL's windows down over the dead
+  // connection, where SDL waits for an answer that never comes, at full speed.
+  std::fflush(nullptr);
+  std::_Exit(1);
 }
 
 void survive_x_errors() {
@@ -120,10 +123,7 @@ void survive_x_errors() {
   auto set = reinterpret_cast<handler_fn (*)(handler_fn)>(::dlsym(x11, "XSetErrorHandler"));
   if (set) set(&on_x_error);
   auto set_io = reinterpret_cast<io_handler_fn (*)(io_handler_fn)>(::dlsym(x11, "XSetIOErrorHandler"));
-  if (set_io) {
-    io_handler_fn previous = set_io(&on_x_io_error);
-    if (previous != &on_x_io_error) previous_io_handler = previous;
-  }
+  if (set_io) set_io(&on_x_io_error);
   ::dlclose(x11);  // SDL keeps its own reference
 }
 
@@ -183,6 +183,11 @@ class sdl_backend_t final : public backend_t {
     by_id_[SDL_GetWindowID(n->window)] = &w;
     x11_utf8_title(n->window, w.title.c_str());
     if (w.kind == kind_popup) place_popup(w);
+    if (w.kind == kind_dialog) {
+      // Modal to its owner and kept above it by the window manager.
+      window_t* owner = modal_owner();
+      if (owner && owner != &w && owner->native) SDL_SetWindowModalFor(n->window, owner->native->window);
+    }
     make_texture(w);
     return true;
   }
@@ -339,9 +344,9 @@ class sdl_backend_t final : public backend_t {
   }
 
   dialog_result_t file_dialog(bool save, const std::string& title, const std::string& filter,
-                              std::string& name) override {
+                              std::string& name, bool folder) override {
     std::string tool = find_dialog_tool();
-    if (tool.empty() && fallback_dialog()) return fallback_dialog()(save, title, filter, name);
+    if (tool.empty() && fallback_dialog()) return fallback_dialog()(save, title, filter, name, folder);
     if (tool.empty()) {
       // No desktop dialog program: say so rather than pretend the user cancelled.
       message_box("Navero Editor",
@@ -361,10 +366,8 @@ class sdl_backend_t final : public backend_t {
   }
 
   unsigned long dialog_parent() override {
-    unsigned long parent = 0;
-    for (window_t* w : windows())
-      if (w->native && (w->kind == kind_main || w->kind == kind_resizable)) parent = x11_window_of(w->native->window);
-    return parent;
+    window_t* owner = modal_owner();
+    return owner && owner->native ? x11_window_of(owner->native->window) : 0;
   }
 
   bool set_clipboard(const std::string& text) override {
@@ -373,6 +376,7 @@ class sdl_backend_t final : public backend_t {
 
   int message_box(const std::string& title, const std::string& text,
                   const std::vector<std::string>& buttons) override {
+    if (fallback_message_box() && modal_owner()) return fallback_message_box()(title, text, buttons);
     std::vector<SDL_MessageBoxButtonData> data;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
       Uint32 flags = 0;
@@ -380,9 +384,8 @@ class sdl_backend_t final : public backend_t {
       if (i + 1 == buttons.size()) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
       data.push_back({flags, int(i), buttons[i].c_str()});
     }
-    SDL_Window* parent = nullptr;
-    for (window_t* w : windows())
-      if (w->native && w->kind == kind_main) parent = w->native->window;
+    window_t* owner = modal_owner();
+    SDL_Window* parent = owner && owner->native ? owner->native->window : nullptr;
     SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, parent, title.c_str(), text.c_str(), int(data.size()),
                            data.data(), nullptr};
     int chosen = -1;
@@ -406,6 +409,10 @@ class sdl_backend_t final : public backend_t {
     // A window-close is answered by its handler; no quit event follows it.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    // Before SDL opens the display: SDL puts the handlers it found back when it closes the
+    // display, so an error answered during the close still reaches ours, not Xlib's (which
+    // ends the process with status 1).
+    survive_x_errors();
     // A server that is resetting refuses connections for a moment: try a few times.
     for (int attempt = 0; attempt < 5 && !video_; ++attempt) {
       if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -424,9 +431,17 @@ class sdl_backend_t final : public backend_t {
     }
     // Files dropped on a window load like a chosen file.
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
-    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") survive_x_errors();
+    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
+      // Our pixels are drawn in software: the X server's shared-memory images take them
+      // straight. An OpenGL renderer (also the one SDL puts behind a window surface) costs
+      // tens of milliseconds of driver loading before the first frame, for no gain here.
+      // The environment (SDL_RENDER_DRIVER, SDL_FRAMEBUFFER_ACCELERATION) still decides.
+      SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     SDL_EnableScreenSaver();
     SDL_StartTextInput();
+    mark_time("video");
     clicks_ = click_tracker_t(desktop_double_click_ms());
     return true;
   }
@@ -553,8 +568,7 @@ class sdl_backend_t final : public backend_t {
             dispatch_paint(*w, {});
             break;
           case SDL_WINDOWEVENT_LEAVE: {
-            const layer_state_t& st = state();
-            if (!st.left && !st.middle && !st.right) dispatch_mouse(*w, event_mouse_move, -1, -1);
+            dispatch_leave(*w);
             break;
           }
           case SDL_WINDOWEVENT_FOCUS_GAINED: dispatch_activate(*w, true); break;

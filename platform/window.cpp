@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <map>
 
 #include "platform/backend.h"
 #include "platform/desktop.h"
 #include "platform/keys.h"
+#include "platform/timeline.h"
 
 namespace qo::platform {
 
@@ -29,7 +31,8 @@ std::vector<window_t*>& live_windows() {
 }
 
 bool is_top_level_kind(int kind) {
-  return kind == kind_resizable || kind == kind_main || kind == kind_popup || kind == kind_tool;
+  return kind == kind_resizable || kind == kind_main || kind == kind_popup || kind == kind_tool ||
+         kind == kind_dialog;
 }
 
 // The screen position of a window's client origin.
@@ -92,12 +95,40 @@ fallback_dialog_t& fallback_slot() {
 void set_fallback_dialog(fallback_dialog_t dialog) { fallback_slot() = dialog; }
 fallback_dialog_t fallback_dialog() { return fallback_slot(); }
 
+namespace {
+fallback_message_box_t& box_slot() {
+  static fallback_message_box_t f = nullptr;
+  return f;
+}
+}  // namespace
+
+void set_fallback_message_box(fallback_message_box_t box) { box_slot() = box; }
+fallback_message_box_t fallback_message_box() { return box_slot(); }
+
 layer_state_t& state() {
   static layer_state_t s;
   return s;
 }
 
 const std::vector<window_t*>& windows() { return live_windows(); }
+
+window_t* modal_owner() {
+  window_t* main = nullptr;
+  window_t* dialog = nullptr;
+  for (window_t* w : live_windows()) {
+    if (!w->created) continue;
+    if (w->kind == kind_dialog && w->visible) dialog = w;
+    if (!main && (w->kind == kind_main || w->kind == kind_resizable)) main = w;
+  }
+  return dialog ? dialog : main;
+}
+
+void release_mouse_for_modal() {
+  layer_state_t& s = state();
+  if (!s.capture) return;
+  s.capture = nullptr;
+  backend().capture(false);
+}
 
 bool is_alive(const window_t* w) {
   const auto& list = live_windows();
@@ -106,11 +137,30 @@ bool is_alive(const window_t* w) {
 
 // --- dispatch ----------------------------------------------------------------
 
+namespace {
+
+// The newest dialog shown: while it is open, no other window takes input.
+window_t* open_dialog() {
+  window_t* dialog = nullptr;
+  for (window_t* w : live_windows())
+    if (w->kind == kind_dialog && w->created && w->visible) dialog = w;
+  return dialog;
+}
+
+bool blocked_by_dialog(window_t& top) {
+  window_t* dialog = open_dialog();
+  return dialog && top.top_level() != dialog;
+}
+
+}  // namespace
+
 void dispatch_mouse(window_t& top, int event, int x, int y) {
   layer_state_t& s = state();
+  if (blocked_by_dialog(top)) return;
   window_t* target = &top;
   int tx = x, ty = y;
-  if (is_alive(s.capture)) {
+  window_t* dialog = open_dialog();
+  if (is_alive(s.capture) && (!dialog || s.capture->top_level() == dialog)) {
     target = s.capture;
   } else if (window_t* surface = surface_of(top)) {
     target = surface;
@@ -130,6 +180,7 @@ void dispatch_mouse(window_t& top, int event, int x, int y) {
 
 void dispatch_wheel(window_t& top, int x, int y, float notches) {
   layer_state_t& s = state();
+  if (blocked_by_dialog(top)) return;
   window_t* target = is_alive(s.focus) && s.focus->top_level() == &top ? s.focus : &top;
   // A popup never holds the focus and has no handler of its own: its surface takes the wheel.
   if (target == &top && !top.handler)
@@ -144,6 +195,7 @@ void dispatch_wheel(window_t& top, int x, int y, float notches) {
 
 bool dispatch_key(window_t& top, int vk, bool down, bool repeat, int plain_char) {
   layer_state_t& s = state();
+  if (blocked_by_dialog(top)) return down;
   window_t* target = is_alive(s.focus) && s.focus->top_level() == &top ? s.focus : &top;
   copy_state(*target);
   int code = key_code(vk);
@@ -167,6 +219,7 @@ bool dispatch_key(window_t& top, int vk, bool down, bool repeat, int plain_char)
 
 void dispatch_text(window_t& top, const std::string& utf8) {
   layer_state_t& s = state();
+  if (blocked_by_dialog(top)) return;
   std::size_t at = 0;
   while (at < utf8.size()) {
     int c = next_code_point(utf8, at);
@@ -180,8 +233,19 @@ void dispatch_text(window_t& top, const std::string& utf8) {
   }
 }
 
+void dispatch_leave(window_t& top) {
+  // While a button is down the window holding the mouse follows it anyway, and a window
+  // holding it for another (a menu for its submenus) hears the next move over that one:
+  // the edge of this window is no position of the pointer there.
+  const layer_state_t& s = state();
+  if (s.left || s.middle || s.right) return;
+  if (is_alive(s.capture) && s.capture->top_level() != &top) return;
+  dispatch_mouse(top, event_mouse_move, -1, -1);
+}
+
 void dispatch_close(window_t& top) {
-  if (!top.running) return;
+  if (!top.running || blocked_by_dialog(top)) return;
+  if (top.kind == kind_main) mark_time("close");
   // A handler that answers 1 refuses the close: the window keeps running.
   if (top.report(event_close) == 1) return;
   if (is_alive(&top)) top.running = false;
@@ -417,13 +481,32 @@ void window_t::hide() {
 
 void* window_t::native_handle() const { return backend().native_handle(*this); }
 
-bool window_t::file_dialog(bool save, const std::string& title_, const std::string& filter, std::string& name) {
+namespace {
+
+// The folder each kind of dialog (by its filter) chose last in this run.
+std::map<std::string, std::string>& last_folders() {
+  static std::map<std::string, std::string> folders;
+  return folders;
+}
+
+}  // namespace
+
+void forget_dialog_folders() { last_folders().clear(); }
+
+bool window_t::file_dialog(bool save, const std::string& title_, const std::string& filter, std::string& name,
+                           bool folder) {
+  release_mouse_for_modal();
+  const std::string kind = filter + (folder ? "\n/" : "");
+  if (name.find('/') == std::string::npos) {
+    auto last = last_folders().find(kind);
+    if (last != last_folders().end()) name = last->second + name;
+  }
   std::string prefilled = name;
-  dialog_result_t r = backend().file_dialog(save, title_, filter, name);
+  dialog_result_t r = backend().file_dialog(save, title_, filter, name, folder);
   if (r.status == dialog_result_t::failed && save && !prefilled.empty()) {
     // The pre-filled name may be what the dialog refused: once more without it.
     name.clear();
-    r = backend().file_dialog(save, title_, filter, name);
+    r = backend().file_dialog(save, title_, filter, name, folder);
   }
   if (r.status == dialog_result_t::failed) {
     char text[80];
@@ -432,11 +515,13 @@ bool window_t::file_dialog(bool save, const std::string& title_, const std::stri
     // A desktop dialog that could not run is no answer from the user: ask with our own.
     if (fallback_dialog()) {
       name = prefilled;
-      r = fallback_dialog()(save, title_, filter, name);
+      r = fallback_dialog()(save, title_, filter, name, folder);
     }
   }
-  if (r.status != dialog_result_t::chosen) return false;
-  return !name.empty();
+  if (r.status != dialog_result_t::chosen || name.empty()) return false;
+  const std::size_t slash = name.rfind('/');
+  if (slash != std::string::npos) last_folders()[kind] = name.substr(0, slash + 1);
+  return true;
 }
 
 bool window_t::is_foreground() const {
@@ -478,6 +563,11 @@ void window_t::set_title(const std::string& text) {
 void window_t::present(const rect_t<int>* rects, int count) {
   if (!created || buffer.empty()) return;
   backend().present(*this, rects, count);
+  static bool first = true;
+  if (first && top_level()->kind == kind_main) {
+    first = false;
+    mark_time("first-frame");
+  }
 }
 
 void window_t::present_all() {
@@ -488,6 +578,7 @@ void window_t::present_all() {
 // --- services ----------------------------------------------------------------
 
 int message_box(const std::string& title, const std::string& text, const std::vector<std::string>& buttons) {
+  release_mouse_for_modal();
   return backend().message_box(title, text, buttons.empty() ? std::vector<std::string>{"OK"} : buttons);
 }
 
@@ -559,15 +650,23 @@ void wake_at(std::int64_t ms) {
   if (s.wake < 0 || ms < s.wake) s.wake = ms;
 }
 
+void request_frame() { state().frame_requested = true; }
+
 void wait_frame(int period_ms) {
   layer_state_t& s = state();
   std::int64_t now = backend().now_ms();
-  std::int64_t due = now + idle_wait_ms;
-  if (s.wake >= 0) due = std::min(due, s.wake);
-  for (const window_t* w : live_windows())
-    if (w->timer_period > 0) due = std::min(due, w->timer_due);
-  due = std::max(due, s.last_frame + period_ms);
-  if (due > now) backend().wait(int(std::min<std::int64_t>(due - now, idle_wait_ms)));
+  const bool at_once = s.frame_requested && !s.last_wait_skipped;
+  s.last_wait_skipped = at_once;
+  if (s.frame_requested) wake_at(now);
+  s.frame_requested = false;
+  if (!at_once) {
+    std::int64_t due = now + idle_wait_ms;
+    if (s.wake >= 0) due = std::min(due, s.wake);
+    for (const window_t* w : live_windows())
+      if (w->timer_period > 0) due = std::min(due, w->timer_due);
+    due = std::max(due, s.last_frame + period_ms);
+    if (due > now) backend().wait(int(std::min<std::int64_t>(due - now, idle_wait_ms)));
+  }
   s.wake = -1;
   s.last_frame = backend().now_ms();
 }

@@ -49,6 +49,7 @@ enum kind_t : int {
   kind_surface = 5,    // the toolkit surface covering its parent's client area
   kind_tool = 6,       // a second fixed-size top-level window (the console); showing it never
                        // takes the keyboard focus, and it is never taken for the main window
+  kind_dialog = 7,     // a modal top-level window that stays above the window it belongs to
 };
 
 // Mouse buttons as indices into the button events (left 12, middle 15, right 18).
@@ -111,8 +112,11 @@ class window_t {
   void set_transparency(bool on) { transparent = on; }
   void* native_handle() const;
   // Texts in UTF-8; filter: description TAB patterns TAB, repeated. name: in the
-  // pre-filled name, out the chosen path.
-  bool file_dialog(bool save, const std::string& title, const std::string& filter, std::string& name);
+  // pre-filled name, out the chosen path. folder: the choice is the folder the path names
+  // (our own dialog then chooses folders). A name without a folder starts in the folder
+  // last chosen in this run by a dialog of the same filter.
+  bool file_dialog(bool save, const std::string& title, const std::string& filter, std::string& name,
+                   bool folder = false);
   bool is_foreground() const;
   bool parent_is_foreground() const;
   void bring_to_foreground(bool self = true);
@@ -191,11 +195,17 @@ int default_scale(int client_width, int client_height);
 // Waits for the next frame and returns as soon as an event is pending, a window's timer
 // falls due or the time asked for with wake_at comes; never sooner than period_ms after the
 // previous frame unless an event is pending. With nothing of these an idle program sleeps
-// (up to idle_wait_ms, a safety net for a wake-up nobody asked for).
+// (up to idle_wait_ms, a safety net for a wake-up nobody asked for). A frame loop handles
+// its input, updates, draws and presents, then waits: what the input did is on the screen
+// before the loop sleeps.
 constexpr int idle_wait_ms = 1000;
 void wait_frame(int period_ms = 16);
 // Asks for a frame by the given time of the layer's clock (animations, blinking carets).
 void wake_at(std::int64_t ms);
+// Something changed after the frame was drawn: the next wait_frame returns at once. Asked
+// for again right after such a frame, it waits for the frame period instead, so that a
+// redraw that asks every frame runs at the frame rate, not in a busy loop.
+void request_frame();
 
 // Runs when the connection to the display is lost, just before the program ends (it cannot
 // go on without one): the last chance to put unsaved work somewhere. Empty: none.

@@ -37,6 +37,24 @@ int usage_error(const char* name) {
   return exit_usage;
 }
 
+bool check_input(const std::string& path, const qo::file_kind_t& kind, const char* what) {
+  qo::load_result_t checked = qo::check_input_file(path, kind);
+  if (checked) return true;
+  if (checked.error == qo::load_error_t::cannot_open) {
+    error("cannot read %s %s", what, path.c_str());
+  } else {
+    error("%s", checked.message.c_str());
+  }
+  return false;
+}
+
+bool load_input(qo::filedata_t& file, const std::string& path, const qo::file_kind_t& kind) {
+  qo::load_result_t loaded = qo::file_load_checked(file, path, kind);
+  if (loaded) return true;
+  error("%s", loaded.message.c_str());
+  return false;
+}
+
 const std::string* options_t::get(const std::string& name) const {
   for (const auto& [k, v] : named) {
     if (k == name) return &v;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/filedata.h"
+
 namespace navero_cli {
 
 using args_t = std::vector<std::string>;
@@ -24,6 +26,12 @@ const std::vector<command_t>& commands();
 void error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Prints the usage of one command to standard error and returns exit_usage.
 int usage_error(const char* name);
+
+// Whether path is a regular file within the kind's size, before anything opens it; false
+// after an error message ("cannot read <what> <path>" when it is missing).
+bool check_input(const std::string& path, const qo::file_kind_t& kind, const char* what);
+// Loads a whole input file of the kind; false after an error message.
+bool load_input(qo::filedata_t& file, const std::string& path, const qo::file_kind_t& kind);
 
 // Splits "--name value" options out of args. Returns false on a missing value.
 struct options_t {

@@ -13,7 +13,7 @@ int run_db(const args_t& args) {
   const std::string& path = args[1];
   qo::db_t root("navero");
   qo::db_load_report_t report;
-  if (!root.load_file(path, 1, &report)) {
+  if (!root.load_file(path, &report)) {
     error("cannot read database %s (%s)", path.c_str(), report.error.c_str());
     return exit_failed;
   }

@@ -6,6 +6,7 @@
 #include "disasm/disassembly_run.h"
 #include "foundation/system.h"
 #include "game/data.h"
+#include "graphics/rom_files.h"
 
 namespace navero_cli {
 namespace {
@@ -19,9 +20,9 @@ int run_disasm(const args_t& args) {
 
   navero_edit::data_t data;
   if (!use_db_option(options, data)) return exit_failed;
-  std::string rom_folder, rom_file;
-  split_path(options.positional[0], rom_folder, rom_file);
-  if (!data.load_rom(rom_folder, rom_file)) {
+  if (!check_input(options.positional[0], navero_edit::rom_file_kind, "ROM file")) return exit_failed;
+  qo::path_parts_t rom = qo::path_parts(options.positional[0]);
+  if (!navero_edit::load_rom(data, rom.folder, rom.file)) {
     error("cannot disassemble %s", options.positional[0].c_str());
     return exit_failed;
   }

@@ -3,7 +3,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_graphics_files.h"
-#include "graphics/export.h"
+#include "disasm/exports.h"
 
 namespace navero_cli {
 namespace {

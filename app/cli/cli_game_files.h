@@ -1,20 +1,15 @@
-// Shared steps of the game-data commands: path splitting, number parsing, loading.
+// Shared steps of the game-data commands: number parsing, loading.
 #pragma once
 #include <charconv>
 #include <string>
 
 #include "app/cli/cli.h"
 #include "foundation/filedata.h"
+#include "foundation/system.h"
 #include "game/data.h"
+#include "graphics/rom_files.h"
 
 namespace navero_cli {
-
-// Splits a path after its last "/" into folder (with the separator) and file name.
-inline void split_path(const std::string& path, std::string& folder, std::string& file) {
-  auto slash = path.rfind('/');
-  folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  file = slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 inline bool parse_int(const std::string& text, int& out) {
   const char* end = text.data() + text.size();
@@ -27,23 +22,18 @@ inline bool parse_int(const std::string& text, int& out) {
 inline bool use_db_option(const options_t& options, navero_edit::data_t& data) {
   const std::string* db = options.get("db");
   if (!db) return true;
-  if (!qo::file_exists(*db)) {
-    error("cannot read database %s", db->c_str());
-    return false;
-  }
-  split_path(*db, data.db_path, data.db_file);
+  if (!check_input(*db, qo::database_file, "database")) return false;
+  qo::path_parts_t parts = qo::path_parts(*db);
+  data.db_path = parts.folder;
+  data.db_file = parts.file;
   return true;
 }
 
 // Loads the ROM (its own lines go to standard output); false after an error message.
 inline bool load_rom_file(navero_edit::data_t& data, const std::string& path) {
-  if (!qo::file_exists(path)) {
-    error("cannot read ROM file %s", path.c_str());
-    return false;
-  }
-  std::string folder, file;
-  split_path(path, folder, file);
-  if (!data.load_rom(folder, file)) {
+  if (!check_input(path, navero_edit::rom_file_kind, "ROM file")) return false;
+  qo::path_parts_t parts = qo::path_parts(path);
+  if (!navero_edit::load_rom(data, parts.folder, parts.file)) {
     error("%s is not a compatible ROM", path.c_str());
     return false;
   }
@@ -51,18 +41,14 @@ inline bool load_rom_file(navero_edit::data_t& data, const std::string& path) {
 }
 
 inline bool load_sram_file(navero_edit::data_t& data, const std::string& path) {
-  if (!qo::file_exists(path)) {
-    error("cannot read SRAM file %s", path.c_str());
-    return false;
-  }
+  if (!check_input(path, navero_edit::save_file_kind, "SRAM file")) return false;
   if (qo::file_size(path) < navero_edit::sram_min_bytes) {
     // load_sram refuses it too and says so on the console.
     error("%s is too short to be a save file (%llu bytes, needs %zu)", path.c_str(),
           static_cast<unsigned long long>(qo::file_size(path)), navero_edit::sram_min_bytes);
   }
-  std::string folder, file;
-  split_path(path, folder, file);
-  if (!data.load_sram(folder, file)) {
+  qo::path_parts_t parts = qo::path_parts(path);
+  if (!data.load_sram(parts.folder, parts.file)) {
     if (qo::file_size(path) >= navero_edit::sram_min_bytes) error("cannot load SRAM file %s", path.c_str());
     return false;
   }

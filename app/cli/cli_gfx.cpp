@@ -1,7 +1,5 @@
 // navero gfx decompress|compress: the game's graphics streams from and to plain bytes.
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -63,11 +61,7 @@ int compress(const args_t& args) {
   if (!graphics::load_rom(data, args[1])) return exit_failed;
   qo::filedata_t in;
   // The size is checked before the file is read: a stream holds at most this many bytes.
-  qo::load_result_t loaded = qo::file_load_checked(in, args[2], qo::gfx::max_compress_input);
-  if (!loaded) {
-    error("%s", loaded.message.c_str());
-    return exit_failed;
-  }
+  if (!load_input(in, args[2], qo::file_kind_t{"graphics stream", qo::gfx::max_compress_input})) return exit_failed;
   std::string why;
   auto book = qo::gfx::build_code_book(data.image(), &why);
   if (!book) {
@@ -96,13 +90,19 @@ int compress(const args_t& args) {
 // Whether two paths name one file (the same text, or the same file on disk).
 bool same_file(const std::string& a, const std::string& b) { return a == b || qo::same_file(a, b); }
 
-// The written file loaded again as a ROM: the entry shows the picture, every other entry is as before.
-bool reloads_as_expected(const std::string& path, const navero_edit::bitmaps_t& before,
-                         const qo::gfx::import_result_t& imported, std::string& why) {
+// The new image loaded as a ROM, as a later load of OUT will: the entry shows the picture,
+// every other entry is as before.
+bool reloads_as_expected(std::span<const std::uint8_t> image, const std::string& out,
+                         const navero_edit::bitmaps_t& before, const qo::gfx::import_result_t& imported,
+                         std::string& why) {
   navero_edit::data_t data;
+  qo::filedata_t file;
+  file.allocate(std::uint32_t(image.size()));
+  std::copy(image.begin(), image.end(), file.data());
+  file.name = out;
   {
     qo::output_capture_t quiet;
-    if (!graphics::load_rom(data, path) || !data.catalogue) {
+    if (!navero_edit::load_rom_data(data, std::move(file), "", out) || !data.catalogue) {
       why = "it does not load as a ROM";
       return false;
     }
@@ -133,35 +133,22 @@ int import(const args_t& args) {
   navero_edit::data_t data;
   if (!graphics::load_rom(data, rom)) return exit_failed;
   qo::filedata_t file;
-  if (!qo::file_load(file, picture_path)) {
-    error("cannot read %s", picture_path.c_str());
-    return exit_failed;
-  }
-  qo::bitmap_t picture;
-  std::string why;
-  if (!qo::gfx::read_picture(file.bytes(), picture, why)) {
-    error("%s: %s", picture_path.c_str(), why.c_str());
-    return exit_failed;
-  }
+  if (!load_input(file, picture_path, qo::gfx::picture_file)) return exit_failed;
   std::vector<std::uint8_t> image(data.image().begin(), data.image().end());
-  auto imported = qo::gfx::import_picture(image, name, picture);
+  auto imported = qo::gfx::import_picture_file(image, name, file.bytes());
   if (!imported) {
     error("%s: %s; %s not written", picture_path.c_str(), imported.message.c_str(), out.c_str());
     return exit_failed;
   }
-  // Written beside OUT first and checked there, so a failure leaves any earlier OUT alone.
-  std::string check = out + ".import-" + std::to_string(::getpid());
-  qo::write_options_t durable;
-  durable.durable = true;
-  auto written = qo::safe_write(check, image, durable);
-  if (!written) {
-    error("%s", written.message.c_str());
+  std::string why;
+  if (!reloads_as_expected(image, out, *data.catalogue, imported, why)) {
+    error("%s: %s; not written", out.c_str(), why.c_str());
     return exit_failed;
   }
-  if (!reloads_as_expected(check, *data.catalogue, imported, why) || std::rename(check.c_str(), out.c_str()) != 0) {
-    if (why.empty()) why = std::strerror(errno);
-    std::remove(check.c_str());
-    error("%s: %s; not written", out.c_str(), why.c_str());
+  qo::write_options_t durable;
+  durable.durable = true;
+  if (auto written = qo::safe_write(out, image, durable); !written) {
+    error("%s", written.message.c_str());
     return exit_failed;
   }
   std::printf("imported %s into %s: %zu bytes changed", picture_path.c_str(), name.c_str(), imported.bytes_changed);

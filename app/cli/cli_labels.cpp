@@ -44,7 +44,16 @@ int run_labels(const args_t& args) {
   if (!use_db_option(options, data)) return exit_failed;
   if (!load_rom_file(data, options.positional[0])) return exit_failed;
 
-  const qo::db_t& root = qo::reload_configuration(data.db, data.db_path + data.db_file);
+  const std::string db_location = data.db_path + data.db_file;
+  qo::db_load_report_t report;
+  const qo::db_t& root = qo::reload_configuration(data.db, db_location, &report);
+  // Names lost to a database read only in part would leave a label file that looks whole.
+  // (reload_configuration has said why on standard error.)
+  if (!report.error.empty() || report.stopped) {
+    error("the database %s was not read %s; %s not written", db_location.c_str(),
+          report.stopped ? "to its end" : "at all", out.c_str());
+    return exit_failed;
+  }
   auto names = qo::collect_names(data.image(), root, overlay);
   std::string text = qo::label_file_text(names, *format, data.image().size());
   auto written = qo::safe_write(out, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});

@@ -18,12 +18,6 @@ bool ends_with(std::string text, const char* suffix) {
   return text.size() >= s.size() && text.compare(text.size() - s.size(), s.size(), s) == 0;
 }
 
-bool load(const std::string& path, qo::filedata_t& file) {
-  if (qo::file_load(file, path)) return true;
-  error("cannot read %s", path.c_str());
-  return false;
-}
-
 // The image a patch is made between: without a copier header.
 std::span<const std::uint8_t> image_of(const qo::filedata_t& file) {
   auto bytes = file.bytes();
@@ -51,7 +45,7 @@ int create(const args_t& args) {
     return usage_error("patch");
   }
   qo::filedata_t a, b;
-  if (!load(original, a) || !load(modified, b)) return exit_failed;
+  if (!load_input(a, original, qo::cartridge_file) || !load_input(b, modified, qo::cartridge_file)) return exit_failed;
   auto made = bps ? qo::create_bps(image_of(a), image_of(b)) : qo::create_ips(image_of(a), image_of(b));
   if (!made) {
     error("%s", made.message.c_str());
@@ -69,7 +63,7 @@ int apply(const args_t& args) {
     return usage_error("patch");
   }
   qo::filedata_t a, p;
-  if (!load(rom, a) || !load(patch, p)) return exit_failed;
+  if (!load_input(a, rom, qo::cartridge_file) || !load_input(p, patch, qo::patch_file)) return exit_failed;
   auto made = qo::apply_patch(a.bytes(), p.bytes());
   if (!made) {
     error("%s: %s; %s not written", patch.c_str(), made.message.c_str(), out.c_str());

@@ -48,9 +48,8 @@ int run_sram(const args_t& args) {
     }
     return ok ? exit_ok : exit_failed;
   }
-  std::string folder, file;
-  split_path(path, folder, file);
-  if (!data.save_sram(folder, file)) {
+  qo::path_parts_t parts = qo::path_parts(path);
+  if (!data.save_sram(parts.folder, parts.file)) {
     error("cannot write %s", path.c_str());
     return exit_failed;
   }

@@ -185,6 +185,7 @@ TEST(run, seeded_fixture_uses_the_database) {
 }  // namespace
 
 #include "game/data.h"
+#include "graphics/rom_files.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ TEST(run, data_owner_run_uses_its_database_location) {
   fixture::write_file(folder + "game.sfc", rom);
   const std::string db = "navero{bios{comments{008000=\"from the owner's database\";}}}";
   fixture::write_file(folder + "owner.db.txt", {reinterpret_cast<const std::uint8_t*>(db.data()), db.size()});
-  ASSERT_TRUE(data.load_rom(folder, "game.sfc"));
+  ASSERT_TRUE(navero_edit::load_rom(data, folder, "game.sfc"));
   data.db_path = folder;
   data.db_file = "owner.db.txt";
   qo::run_disassembly(data, folder + "out/");

@@ -562,7 +562,8 @@ TEST_F(bitmaps_page_test, ctrl_e_saves_the_picture_shown) {
         ASSERT_EQ(std::uint8_t(back[i]), std::uint8_t(c >> 16)) << file << " pixel " << i / 4;
       }
   }
-  EXPECT_EQ(hl->dialog_calls.back().name.rfind("raw_", 0), 0u);
+  // In the folder the picture dialog chose last.
+  EXPECT_EQ(hl->dialog_calls.back().name.rfind(folder + "raw_", 0), 0u);
 }
 
 TEST_F(bitmaps_page_test, a_picture_that_cannot_be_saved_says_why_and_writes_nothing) {

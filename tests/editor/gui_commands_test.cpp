@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
+#include "editor/command_table.h"
+#include "gui/menu_language.h"
 #include "tests/editor/editor_harness.h"
+#include "tests/gui/editor_menu.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -169,4 +173,37 @@ TEST(editor_commands_without_rom, an_id_without_a_handler_says_so) {
   EXPECT_EQ(ed.console([&] { ed.gui->command(7); }), "missing menu handler for command: 7\n\n");
 }
 
+TEST(editor_command_table, builds_the_menu_text_the_window_shows) {
+  EXPECT_EQ(std::string(navero_edit::menu_description), menu_samples::editor_menu);
+}
+
+// Every item of the menu reports the id of the command the table gives it, and every
+// command reached from the menu is one the table knows.
+TEST(editor_command_table, each_menu_item_carries_its_commands_id) {
+  namespace gui = qo::gui;
+  std::map<std::string, int> menu_ids;
+  std::function<void(const gui::menu_layout_t&, const std::string&)> walk = [&](const gui::menu_layout_t& l,
+                                                                               const std::string& parent) {
+    for (const auto& e : l.entries) {
+      if (e.kind == gui::menu_entry_t::kind_label) continue;
+      const std::string name = parent.empty() ? std::string(e.label) : parent + "." + std::string(e.label);
+      if (e.kind == gui::menu_entry_t::kind_header)
+        walk(gui::layout_menu(navero_edit::menu_description, e.sub, e.block), name);
+      else
+        menu_ids[name + "#" + std::to_string(e.id)] = e.id;
+    }
+  };
+  gui::menu_style_t style;
+  walk(gui::layout_menu(navero_edit::menu_description, style), "");
+  std::size_t in_menu = 0;
+  for (const auto& c : navero_edit::commands()) {
+    if (!c.path) continue;
+    ++in_menu;
+    EXPECT_EQ(menu_ids.count(std::string(c.path) + "#" + std::to_string(c.id)), 1u) << c.path << " " << c.id;
+  }
+  EXPECT_EQ(in_menu, menu_ids.size()) << "the menu holds items the table does not";
+  for (char key : {'S', 'O'}) EXPECT_NE(navero_edit::command_for_key(key), nullptr) << key;
+}
+
 }  // namespace
+

@@ -166,13 +166,11 @@ TEST_F(form_test, typing_replaces_the_selected_value_and_a_clamp_is_said_once) {
     EXPECT_EQ(int(n.region->value), c.value) << c.typed;
     EXPECT_EQ(n.box->plain_text, std::to_string(c.value)) << c.typed;
     EXPECT_EQ(console.text(), c.said) << c.typed;
-    platform::state().wake = -1;
-    move(300, 190);
-    // The frame loop is asked for a frame at once: the highlight goes without waiting for
-    // another event.
-    EXPECT_GE(platform::state().wake, 0) << c.typed;
-    EXPECT_LE(platform::state().wake, platform::now_ms()) << c.typed;
-    frame();
+    hl->mouse_move(*top, 300, 190);
+    top->pump();
+    // The frame drawn after this input shows the highlight gone, without waiting for another event.
+    EXPECT_TRUE(root->needs_render()) << c.typed;
+    root->render();
     EXPECT_FALSE(n.box->hovered) << "highlight kept after the pointer left: " << c.typed;
     EXPECT_FALSE(n.region->hovered) << c.typed;
   }

@@ -8,6 +8,7 @@
 #include "foundation/system.h"
 #include "game/data.h"
 #include "graphics/catalogue.h"
+#include "graphics/rom_files.h"
 #include "tests/support/fixture.h"
 #include "tests/support/fixture_game.h"
 #include "tests/support/fixture_pages.h"
@@ -21,7 +22,7 @@ data_t& loaded() {
   static std::unique_ptr<data_t> data = [] {
     auto d = std::make_unique<data_t>();
     qo::output_capture_t quiet;
-    d->load_rom_data(fixture::as_file(fixture::build_rom(1)), "", "fixture.sfc");
+    navero_edit::load_rom_data(*d, fixture::as_file(fixture::build_rom(1)), "", "fixture.sfc");
     d->take_sram_data(fixture::as_file(fixture::build_sram(1)), "fixture.srm");
     return d;
   }();

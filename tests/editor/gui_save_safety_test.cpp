@@ -263,6 +263,10 @@ TEST_F(save_safety_test, the_next_start_offers_the_copy) {
       ASSERT_TRUE(copy_exists());
       if (c.at_start) {
         open({answer});
+        // Asked after the first frame: a restore shows in the next one, without a wait.
+        if (answer == restore) {
+          EXPECT_TRUE(ed->hl->waits.empty()) << ed->hl->waits.front();
+        }
       } else {
         open({}, false);
         EXPECT_TRUE(ed->hl->boxes.empty());

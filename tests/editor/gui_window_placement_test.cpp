@@ -48,8 +48,10 @@ TEST(window_placement, the_console_opens_beside_then_below_then_where_it_covers_
       {"right, slid up into the work area", {100, 700, 800, 1040}, {0, 0, 1920, 1080}, {808, 640, 1620, 1080}},
       {"below", {290, 100, 990, 540}, {0, 0, 1280, 1100}, {290, 580, 1102, 1020}},
       {"above", {290, 600, 990, 1040}, {0, 0, 1280, 1100}, {290, 120, 1102, 560}},
-      // 1280 x 800: no room anywhere; a corner of the work area covers least.
-      {"least covered", {290, 180, 990, 620}, {0, 0, 1280, 800}, {0, 0, 812, 440}},
+      // 1280 x 800: no room anywhere; a corner of the work area covers least, below the main
+      // window's upper third (its menu).
+      {"least covered, menu clear", {290, 180, 990, 620}, {0, 0, 1280, 800}, {0, 360, 812, 800}},
+      {"least covered, menu clear (1280 x 1024)", {292, 312, 992, 752}, {0, 0, 1280, 1024}, {0, 584, 812, 1024}},
       {"least covered, main at the top left", {0, 0, 700, 440}, {0, 0, 1280, 800}, {468, 360, 1280, 800}},
   };
   for (const auto& c : cases) {

@@ -9,11 +9,29 @@
 
 #include "foundation/file_stamp.h"
 #include "foundation/filedata.h"
+#include "foundation/hash.h"
 #include "tests/support/fixture.h"
 
 namespace {
 
 std::vector<std::uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
+
+// Published FNV-1a 64-bit values: the stamps and the recovery file names depend on them.
+TEST(file_stamp, fnv1a_known_values) {
+  const struct {
+    const char* text;
+    std::uint64_t hash;
+  } cases[] = {
+      {"", 0xcbf29ce484222325ull},
+      {"a", 0xaf63dc4c8601ec8cull},
+      {"foobar", 0x85944171f73967e8ull},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(qo::fnv1a(std::string_view(c.text)), c.hash) << c.text;
+    std::string_view text(c.text);
+    EXPECT_EQ(qo::fnv1a(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())), c.hash);
+  }
+}
 
 TEST(file_stamp, tells_changed_files_from_unchanged_ones) {
   struct case_t {

@@ -209,3 +209,55 @@ TEST(Patch, DamagedOrForeignPatchesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A BPS patch from an empty source to `size` bytes of 'z': one byte read, the rest copied from it.
+bytes_t expanding(std::uint64_t size) {
+  bytes_t p = of("BPS1");
+  auto number = [&p](std::uint64_t v) {
+    for (;;) {
+      std::uint8_t x = std::uint8_t(v & 0x7F);
+      v >>= 7;
+      if (v == 0) {
+        p.push_back(0x80 | x);
+        return;
+      }
+      p.push_back(x);
+      --v;
+    }
+  };
+  number(0);
+  number(size);
+  number(0);
+  number(1);  // target read of one byte
+  p.push_back('z');
+  number(((size - 2) << 2) | 3);  // target copy of the rest from its start
+  number(0);
+  const bytes_t target(size, 'z');
+  for (std::uint32_t crc : {std::uint32_t(::crc32(0, nullptr, 0)), std::uint32_t(::crc32(0, target.data(), uInt(size)))}) {
+    for (int k = 0; k < 4; ++k) p.push_back(std::uint8_t(crc >> (8 * k)));
+  }
+  p.insert(p.end(), 4, 0);
+  reseal(p);
+  return p;
+}
+
+TEST(Patch, BpsTargetsAreLimitedBeforeAnyActionRuns) {
+  const struct {
+    std::uint64_t size;
+    bool applies;
+  } cases[] = {{qo::max_patch_target, true}, {qo::max_patch_target + 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    auto r = qo::apply_bps({}, expanding(c.size));
+    EXPECT_EQ(r.ok, c.applies) << r.message;
+    EXPECT_EQ(r.bytes.size(), c.applies ? c.size : 0);
+    EXPECT_LE(r.bytes.capacity(), c.size) << "no more room than the target takes";
+    if (!c.applies) {
+      EXPECT_NE(r.message.find("larger than 16777216 bytes"), std::string::npos) << r.message;
+    }
+  }
+}
+
+}  // namespace

@@ -190,6 +190,28 @@ TEST(system, safe_file_names) {
   for (const auto& c : cases) EXPECT_EQ(qo::safe_file_name(c.name), c.file) << "name \"" << c.name << "\"";
 }
 
+TEST(system, path_parts_keep_the_separator_with_the_folder) {
+  const struct {
+    const char* path;
+    const char* folder;
+    const char* file;
+  } cases[] = {
+      {"/a/b/game.sfc", "/a/b/", "game.sfc"},
+      {"game.sfc", "", "game.sfc"},
+      {"dir/", "dir/", ""},
+      {"/game.srm", "/", "game.srm"},
+      {"C:\\roms\\game.sfc", "C:\\roms\\", "game.sfc"},
+      {"a\\b/c", "a\\b/", "c"},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    qo::path_parts_t parts = qo::path_parts(c.path);
+    EXPECT_EQ(parts.folder, c.folder) << c.path;
+    EXPECT_EQ(parts.file, c.file) << c.path;
+    EXPECT_EQ(parts.folder + parts.file, c.path);
+  }
+}
+
 TEST(system, output_capture_and_timers) {
   {
     qo::output_capture_t out;

@@ -3,6 +3,7 @@
 
 #include "foundation/system.h"
 #include "game/data.h"
+#include "graphics/rom_files.h"
 
 namespace navero_edit {
 namespace {
@@ -14,8 +15,8 @@ TEST(data_owner, fresh_object) {
   EXPECT_EQ(data.db.name, "navero");
   EXPECT_EQ(data.db_file, "navero.db.txt");
   EXPECT_EQ(data.db_path, qo::program_folder() + "disasm_map/");
-  EXPECT_EQ(data.item_options, "-=255,0,");
-  EXPECT_FALSE(data.item_options_built);
+  EXPECT_TRUE(data.item_list.empty());
+  EXPECT_FALSE(data.item_list_built);
   EXPECT_EQ(data.image().size(), 0u);
   for (int slot : {0, 1, 3, -1}) {
     data.slot = slot;
@@ -29,8 +30,8 @@ TEST(data_owner, fresh_object) {
 TEST(data_owner, null_texts_do_nothing) {
   data_t data;
   data.changed = false;
-  EXPECT_FALSE(data.load_rom(nullptr, "x"));
-  EXPECT_FALSE(data.load_rom("x", nullptr));
+  EXPECT_FALSE(load_rom(data, nullptr, "x"));
+  EXPECT_FALSE(load_rom(data, "x", nullptr));
   EXPECT_FALSE(data.load_sram(nullptr, "x"));
   EXPECT_FALSE(data.changed);
 }

@@ -7,6 +7,7 @@
 
 #include "foundation/system.h"
 #include "game/data.h"
+#include "graphics/rom_files.h"
 #include "tests/support/fixture_game.h"
 
 namespace navero_edit::testing {
@@ -16,7 +17,7 @@ namespace navero_edit::testing {
 inline bool load_image(data_t& data, const std::vector<std::uint8_t>& image) {
   qo::output_capture_t quiet;
   qo::output_capture_t quiet_log(qo::output_capture_t::channel_t::log);
-  return data.load_rom_data(fixture::as_file(image, "fixture.sfc"), "", "fixture.sfc");
+  return navero_edit::load_rom_data(data, fixture::as_file(image, "fixture.sfc"), "", "fixture.sfc");
 }
 
 inline bool load_sram_bytes(data_t& data, const std::vector<std::uint8_t>& sram) {

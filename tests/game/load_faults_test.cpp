@@ -8,6 +8,7 @@
 #include "foundation/file_syscalls.h"
 #include "foundation/system.h"
 #include "game/data.h"
+#include "graphics/rom_files.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -31,7 +32,7 @@ TEST(load_faults, a_short_read_is_a_failed_load_with_a_message) {
   } cases[] = {
       {"game.srm", [](navero_edit::data_t& d, const std::string& f, const std::string& n) { return d.load_sram(f, n); },
        [](const navero_edit::data_t& d) { return d.sram != nullptr; }},
-      {"game.sfc", [](navero_edit::data_t& d, const std::string& f, const std::string& n) { return d.load_rom(f, n); },
+      {"game.sfc", [](navero_edit::data_t& d, const std::string& f, const std::string& n) { return navero_edit::load_rom(d, f, n); },
        [](const navero_edit::data_t& d) { return d.rom_loaded(); }},
   };
   for (const auto& c : cases) {

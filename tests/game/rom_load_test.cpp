@@ -3,9 +3,10 @@
 
 #include <cstring>
 
-#include "game/bitmap_catalogue_hook.h"
 #include "game/data.h"
 #include "game/rom_image.h"
+#include "graphics/catalogue.h"
+#include "graphics/rom_files.h"
 #include "tests/game/game_test_support.h"
 
 namespace navero_edit {
@@ -51,7 +52,7 @@ TEST(rom_load, validation_cases) {
   };
   for (const auto& c : cases) {
     data_t data;
-    std::string out = console_of([&] { data.load_rom_data(fixture::as_file(c.file, "x.sfc"), "dir/", "x.sfc"); });
+    std::string out = console_of([&] { navero_edit::load_rom_data(data, fixture::as_file(c.file, "x.sfc"), "dir/", "x.sfc"); });
     EXPECT_EQ(data.rom_loaded(), c.valid) << c.what;
     EXPECT_TRUE(data.changed) << c.what;
     if (c.valid) {
@@ -78,36 +79,37 @@ TEST(rom_load, validation_cases) {
 TEST(rom_load, console_lines_first_and_second_load) {
   data_t data;
   auto game = fixture::build_rom(4);
-  std::string first = console_of([&] { data.load_rom_data(fixture::as_file(game), "", "a.sfc"); });
+  std::string first = console_of([&] { navero_edit::load_rom_data(data, fixture::as_file(game), "", "a.sfc"); });
   ASSERT_TRUE(data.rom_loaded());
   EXPECT_EQ(first.rfind("loading bitmaps...\n", 0), 0u) << first;
   const std::string lists = "building lists...\n\titem list\n\n";
   ASSERT_GE(first.size(), lists.size());
   EXPECT_EQ(first.substr(first.size() - lists.size()), lists);
-  EXPECT_TRUE(data.item_options_built);
+  EXPECT_TRUE(data.item_list_built);
 
-  EXPECT_EQ(bitmap_catalogue_count(data), 586);  // built by the first load
+  ASSERT_NE(data.catalogue, nullptr);
+  EXPECT_EQ(data.catalogue->count, 586);  // built by the first load
 
   // Both builds are done: a second load prints nothing and keeps the catalogue.
-  std::string second = console_of([&] { data.load_rom_data(fixture::as_file(game), "", "a.sfc"); });
+  std::string second = console_of([&] { navero_edit::load_rom_data(data, fixture::as_file(game), "", "a.sfc"); });
   EXPECT_TRUE(data.rom_loaded());
   EXPECT_EQ(second, "");
-  EXPECT_EQ(bitmap_catalogue_count(data), 586);
+  EXPECT_EQ(data.catalogue->count, 586);
 }
 
 TEST(rom_load, failed_load_after_a_good_one_keeps_the_builds) {
   data_t data;
   auto game = fixture::build_rom(5);
   ASSERT_TRUE(testing::load_image(data, game));
-  std::string options = data.item_options;
+  auto list = data.item_list;
   auto init = data.init_save;
   data.changed = false;
-  std::string out = console_of([&] { data.load_rom_data(fixture::as_file(with_size_code(game, 0), "b.sfc"), "", "b.sfc"); });
+  std::string out = console_of([&] { navero_edit::load_rom_data(data, fixture::as_file(with_size_code(game, 0), "b.sfc"), "", "b.sfc"); });
   EXPECT_EQ(out, "b.sfc is not a compatible ROM!\n");
   EXPECT_FALSE(data.rom_loaded());
   EXPECT_TRUE(data.changed);
-  EXPECT_TRUE(data.item_options_built);
-  EXPECT_EQ(data.item_options, options);
+  EXPECT_TRUE(data.item_list_built);
+  EXPECT_EQ(data.item_list, list);
   EXPECT_EQ(data.init_save, init);
   EXPECT_TRUE(data.image().empty());
 }
@@ -118,12 +120,12 @@ TEST(rom_load, from_files_on_disk) {
   auto game = fixture::build_rom(6);
   ASSERT_TRUE(fixture::write_file(dir + "game.smc", fixture::with_copier_header(game)));
   data_t data;
-  console_of([&] { EXPECT_TRUE(data.load_rom(dir, "game.smc")); });
+  console_of([&] { EXPECT_TRUE(navero_edit::load_rom(data, dir, "game.smc")); });
   EXPECT_EQ(data.rom_path, dir);
   EXPECT_EQ(data.rom_file, "game.smc");
   EXPECT_EQ(data.rom_file_data.size, game.size() + 512);
 
-  std::string out = console_of([&] { EXPECT_FALSE(data.load_rom(dir, "missing.sfc")); });
+  std::string out = console_of([&] { EXPECT_FALSE(navero_edit::load_rom(data, dir, "missing.sfc")); });
   EXPECT_EQ(out, " is not a compatible ROM!\n");
   EXPECT_EQ(data.rom_file, "game.smc");
 }
@@ -135,9 +137,10 @@ TEST(rom_load, construction_loads_named_files) {
   ASSERT_TRUE(fixture::write_file(dir + "g.srm", fixture::build_sram(7)));
   initial_files_t files{dir, "g.sfc", dir, "g.srm"};
   qo::output_capture_t quiet;
-  data_t data(files);
+  data_t data;
+  load_initial_files(data, files);
   EXPECT_TRUE(data.rom_loaded());
-  EXPECT_TRUE(data.item_options_built);
+  EXPECT_TRUE(data.item_list_built);
   ASSERT_NE(data.sram, nullptr);
   EXPECT_EQ(data.sram_file_data.size, 8192u);
 }

@@ -7,10 +7,11 @@
 #include <filesystem>
 #include <set>
 
+#include "disasm/exports.h"
 #include "foundation/system.h"
 #include "game/data.h"
 #include "graphics/catalogue.h"
-#include "graphics/export.h"
+#include "graphics/rom_files.h"
 #include "tests/graphics/image_magick.h"
 #include "tests/support/fixture.h"
 
@@ -42,7 +43,7 @@ struct loaded_t {
     }
     EXPECT_TRUE(fixture::write_file(folder + "game.sfc", image));
     qo::output_capture_t quiet;
-    EXPECT_TRUE(data.load_rom(folder, "game.sfc"));
+    EXPECT_TRUE(navero_edit::load_rom(data, folder, "game.sfc"));
   }
 };
 

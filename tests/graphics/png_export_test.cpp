@@ -4,11 +4,12 @@
 
 #include <cstring>
 
+#include "disasm/exports.h"
 #include "foundation/system.h"
 #include "game/data.h"
 #include "graphics/catalogue.h"
-#include "graphics/export.h"
 #include "graphics/png_file.h"
+#include "graphics/rom_files.h"
 #include "tests/graphics/image_magick.h"
 #include "tests/support/fixture.h"
 
@@ -20,7 +21,7 @@ TEST(PngExport, EveryEntryReadsBackWithItsPaletteAndIndices) {
   navero_edit::data_t data;
   {
     qo::output_capture_t quiet;
-    ASSERT_TRUE(data.load_rom(folder, "game.sfc"));
+    ASSERT_TRUE(navero_edit::load_rom(data, folder, "game.sfc"));
   }
   auto summary =
       navero_edit::export_data_summary(data, navero_edit::export_bitmaps, folder + "out/", navero_edit::picture_format_t::png);

@@ -310,3 +310,118 @@ TEST_F(dropbox_test, a_reopened_popup_reuses_its_window_only_at_the_same_size) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pointer moved as a user moves it, a few pixels at a time over whichever window lies
+// under it, from each header into its submenu and on to the next.
+class dropbox_pointer_test : public dropbox_test {
+ public:
+  point_t<int> screen_centre(dropbox_t* box, const std::string& name) {
+    if (!box || !box->popup) return {};
+    element_t* e = harness::find(&box->popup->root(), name);
+    if (!e) return {};
+    rect_t<int> p = box->popup->surface()->screen_window_rect();
+    return {(e->rect.left + e->rect.right) / 2 + p.left, (e->rect.top + e->rect.bottom) / 2 + p.top};
+  }
+  // Steps horizontally, then vertically, to the point; after each step every header of the
+  // branch must still be open.
+  ::testing::AssertionResult walk(point_t<int> to, const std::vector<dropbox_t*>& branch) {
+    auto step = [&](int& v, int target) {
+      while (v != target) {
+        v += std::clamp(target - v, -3, 3);
+        hl->pointer_to(pointer.x, pointer.y);
+        frame();
+        for (dropbox_t* h : branch)
+          if (!h->is_open())
+            return ::testing::AssertionFailure() << h->name << " closed with the pointer at " << pointer.x << ","
+                                                 << pointer.y;
+      }
+      return ::testing::AssertionSuccess();
+    };
+    if (auto r = step(pointer.x, to.x); !r) return r;
+    return step(pointer.y, to.y);
+  }
+  point_t<int> pointer{0, 0};
+};
+
+TEST_F(dropbox_pointer_test, the_pointer_reaches_every_leaf_through_its_submenus) {
+  struct case_t {
+    std::vector<std::string> path;  // headers, then the leaf
+    int id;
+  };
+  const case_t cases[] = {
+      {{"Tests", "Tests.SRAM unk diff"}, 41},
+      {{"Export", "Export.Disassembly"}, 52},
+      {{"Print", "Print.Strings", "Print.Strings.root"}, 60},
+      {{"Print", "Print.Strings", "Print.Strings.opening"}, 61},
+      {{"Print", "Print.Characters", "Print.Characters.Active"}, 153},
+      {{"Print", "Print.Items", "Print.Items.All"}, 158},
+      {{"Print", "Print.Items", "Print.Items.By Type", "Print.Items.By Type.Helmets"}, 160},
+      {{"Export", "Export.Disasm", "Export.Disasm.Load config"}, 53},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.back());
+    TearDown();
+    SetUp();
+    owner.calls.clear();
+    make(editor_menu);
+    d->highlight_current = false;
+    pointer = {100 + 20, 100 + 20};
+    hl->pointer_to(pointer.x, pointer.y);
+    hl->pointer_click();
+    frame();
+    ASSERT_TRUE(d->is_open());
+    std::vector<dropbox_t*> branch;
+    dropbox_t* box = d;
+    for (std::size_t i = 0; i < c.path.size(); ++i) {
+      const point_t<int> target = screen_centre(box, c.path[i]);
+      ASSERT_NE(target, (point_t<int>{})) << c.path[i];
+      ASSERT_TRUE(walk(target, branch));
+      if (i + 1 == c.path.size()) break;
+      box = header(box, c.path[i]);
+      ASSERT_TRUE(box && box->is_open()) << c.path[i];
+      branch.push_back(box);
+    }
+    hl->pointer_click();
+    frame();
+    ASSERT_EQ(owner.calls.size(), 1u);
+    EXPECT_EQ(owner.calls[0].value, c.id);
+    EXPECT_EQ(owner.calls[0].selected, c.path.back());
+    EXPECT_FALSE(d->is_open());
+  }
+}
+
+TEST_F(dropbox_test, escape_closes_the_innermost_popup_and_a_click_outside_closes_all) {
+  make(editor_menu);
+  d->highlight_current = false;
+  click(20, 20);
+  move_to(at(d, "Print"));
+  dropbox_t* print = header(d, "Print");
+  ASSERT_TRUE(print && print->is_open());
+  move_to(at(print, "Print.Items"));
+  dropbox_t* items = header(print, "Print.Items");
+  ASSERT_TRUE(items && items->is_open());
+
+  tap(platform::vk_escape);
+  EXPECT_FALSE(items->is_open());
+  ASSERT_TRUE(print->is_open());
+  tap(platform::vk_escape);
+  EXPECT_FALSE(print->is_open());
+  ASSERT_TRUE(d->is_open());
+  tap(platform::vk_escape);
+  EXPECT_FALSE(d->is_open());
+  EXPECT_EQ(root->hot, nullptr);
+
+  click(20, 20);
+  move_to(at(d, "Print"));
+  print = header(d, "Print");
+  ASSERT_TRUE(print && print->is_open());
+  move_to(at(print, "Print.Items"));
+  ASSERT_TRUE(header(print, "Print.Items")->is_open());
+  click(2, 195);  // beside every popup
+  EXPECT_FALSE(d->is_open());
+  EXPECT_TRUE(owner.calls.empty());
+}
+
+}  // namespace

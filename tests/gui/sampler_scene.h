@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/bitmap.h"
 #include "foundation/font.h"
-#include "graphics/bitmap.h"
 #include "gui/box.h"
 #include "gui/button.h"
 #include "gui/image.h"

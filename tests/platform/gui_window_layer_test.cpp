@@ -267,7 +267,7 @@ TEST_F(Layer, AFailedSaveDialogIsShownOnceMoreWithoutTheName) {
 
 // A desktop dialog that could not run says so and then asks with our own dialog; a
 // cancel in the desktop dialog is an answer and asks nothing more.
-platform::dialog_result_t own_dialog(bool, const std::string&, const std::string&, std::string& name) {
+platform::dialog_result_t own_dialog(bool, const std::string&, const std::string&, std::string& name, bool) {
   name = "/tmp/own choice.srm";
   return {platform::dialog_result_t::chosen, 0};
 }
@@ -455,6 +455,21 @@ TEST_F(Layer, AnIdleFrameWaitLastsUntilTheNextTimerOrWakeUp) {
   EXPECT_EQ(hl->waits, (std::vector<int>{10}));
 }
 
+// A frame asked for after drawing comes at once; asked for again right after such a frame
+// it waits for the frame period (a redraw that asks every frame must not spin).
+TEST_F(Layer, ARequestedFrameComesAtOnceButNotTwiceInARow) {
+  hl->clock = 1000;
+  platform::wait_frame();
+  const std::vector<std::vector<int>> expected = {{}, {16}, {}, {platform::idle_wait_ms}};
+  const bool requested[] = {true, true, true, false};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (requested[i]) platform::request_frame();
+    hl->waits.clear();
+    platform::wait_frame();
+    EXPECT_EQ(hl->waits, expected[i]) << "wait " << i;
+  }
+}
+
 TEST_F(Layer, AnUnscriptedMessageBoxAnswersWithItsEscapeButton) {
   EXPECT_EQ(platform::message_box("t", "Replace it?", {"Replace", "Cancel"}), 1);
   EXPECT_EQ(platform::message_box("t", "Save?", {"Save", "Discard", "Cancel"}), 2);
@@ -580,6 +595,48 @@ TEST(DialogTool, RunsTheToolWithoutAShell) {
   std::ifstream in(args_file);
   std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(all.find("--title=Pick $(HOME) `x`\n"), std::string::npos);  // taken literally
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog shown above the main window takes the mouse even from a window that held it,
+// and the windows beneath it take no input until it goes.
+TEST(ModalDialog, TakesTheMouseAndKeepsInputFromTheWindowsBeneath) {
+  auto& hl = platform::use_headless();
+  recorder_t main_events, dialog_events;
+  window_t main(platform::kind_main, "main", {100, 100, 500, 400}, nullptr, main_events.handler());
+  ASSERT_TRUE(main.create());
+  main.show();
+  main.capture_mouse();  // a menu's press still holds it
+  window_t dialog(platform::kind_dialog, "dialog", {200, 150, 400, 300}, nullptr, dialog_events.handler());
+  ASSERT_TRUE(dialog.create());
+  dialog.show();
+  EXPECT_EQ(platform::modal_owner(), &dialog);
+
+  hl.click(dialog, 10, 20);
+  hl.click(main, 5, 5);
+  hl.tap(main, 'A');
+  hl.text(main, "x");
+  hl.close(main);
+  hl.wheel(main, 1);
+  hl.tap(dialog, platform::vk_return);
+  main.pump();
+  for (int e : main_events.events)
+    EXPECT_TRUE(e == platform::event_paint || e == platform::event_create) << "event " << e << " reached the main window";
+  EXPECT_TRUE(main.running);
+  ASSERT_GE(dialog_events.inputs.size(), 2u);
+  EXPECT_EQ(dialog_events.inputs[1].mouse_x, 10);
+  EXPECT_EQ(dialog_events.inputs[1].mouse_y, 20);
+  EXPECT_NE(std::find(dialog_events.keys.begin(), dialog_events.keys.end(), platform::key_enter),
+            dialog_events.keys.end());
+
+  // Once it is hidden, the main window takes input again.
+  dialog.hide();
+  hl.click(main, 5, 5);
+  main.pump();
+  EXPECT_EQ(main_events.count(platform::event_left_down), 1);
 }
 
 }  // namespace

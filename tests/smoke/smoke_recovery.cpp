@@ -78,7 +78,7 @@ class recovery_smoke : public editor_session_t {
     EXPECT_NE(saved.substr(gold, 2), original.substr(gold, 2));
     EXPECT_FALSE(std::filesystem::exists(navero_edit::recovery_file_for(sram)));
     ASSERT_TRUE(session.close(find_window(session.xdotool, title, 5s)));
-    EXPECT_EQ(editor.wait_for(20s), std::optional<int>(0));
+    EXPECT_EQ(editor.wait_for(20s), std::optional<int>(0)) << errors();
   }
 
   std::string original;

@@ -185,10 +185,14 @@ struct x_session_t {
     ::setenv("DISPLAY", display.c_str(), 1);
     bare_session_environment();
     wm.pid = spawn({openbox, "--sm-disable"});
-    // The manager is up when it answers wmctrl.
+    // The manager is up when it answers wmctrl; it goes on starting a moment after that,
+    // and a window mapped meanwhile can be left unmapped, with SDL waiting for it to map.
     auto end = clock_type::now() + std::chrono::seconds(20);
     while (clock_type::now() < end) {
-      if (fixture::run_program({wmctrl, "-m"}).status == 0) return {};
+      if (fixture::run_program({wmctrl, "-m"}).status == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return {};
+      }
       if (wm.wait_for(std::chrono::milliseconds(100))) return "openbox ended at its start";
     }
     return "openbox did not start";

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +14,28 @@ namespace fixture {
 
 std::string bin_path(const std::string& name) { return std::string(NAVERO_BIN_DIR) + "/" + name; }
 
-run_result_t run_program(const std::vector<std::string>& argv, const std::string& stdin_text) {
+namespace {
+
+// In the child, before exec: the limits and alarm carry over into the program.
+void apply_limits(const child_limits_t& limits) {
+  auto set = [](int resource, unsigned long value) {
+    if (value == 0) return;
+    rlimit l{rlim_t(value), rlim_t(value)};
+    ::setrlimit(resource, &l);
+  };
+  set(RLIMIT_AS, limits.address_space);
+  set(RLIMIT_CPU, limits.cpu_seconds);
+  if (limits.file_size) {
+    set(RLIMIT_FSIZE, limits.file_size);
+    ::signal(SIGXFSZ, SIG_DFL);  // as a program started from a shell has it
+  }
+  if (limits.wall_seconds) ::alarm(unsigned(limits.wall_seconds));
+}
+
+}  // namespace
+
+run_result_t run_program(const std::vector<std::string>& argv, const std::string& stdin_text,
+                         const child_limits_t& limits) {
   run_result_t r;
   int in[2], out[2], err[2];
   if (argv.empty() || ::pipe2(in, O_CLOEXEC) || ::pipe2(out, O_CLOEXEC) || ::pipe2(err, O_CLOEXEC)) return r;
@@ -23,6 +45,7 @@ run_result_t run_program(const std::vector<std::string>& argv, const std::string
     ::dup2(in[0], 0);
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
+    apply_limits(limits);
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -78,10 +101,11 @@ run_result_t run_program(const std::vector<std::string>& argv, const std::string
   return r;
 }
 
-run_result_t run_navero(const std::vector<std::string>& args, const std::string& stdin_text) {
+run_result_t run_navero(const std::vector<std::string>& args, const std::string& stdin_text,
+                        const child_limits_t& limits) {
   std::vector<std::string> argv{bin_path("navero")};
   argv.insert(argv.end(), args.begin(), args.end());
-  return run_program(argv, stdin_text);
+  return run_program(argv, stdin_text, limits);
 }
 
 }  // namespace fixture

@@ -1,6 +1,7 @@
 // The item option text for the item dropboxes.
 #include <gtest/gtest.h>
 
+#include "editor/item_options.h"
 #include "game/data.h"
 #include "tests/game/game_test_support.h"
 
@@ -22,9 +23,7 @@ std::vector<std::uint8_t> equipment_rom() {
 }
 
 std::string options_of(const std::vector<std::uint8_t>& rom) {
-  data_t data;
-  data.build_item_options(image_t(rom));
-  return data.item_options;
+  return item_option_text(build_item_list(image_t(rom)));
 }
 
 TEST(item_options, groups_values_and_column_breaks) {
@@ -54,16 +53,15 @@ TEST(item_options, seventeen_helmets_break_once) {
 }
 
 TEST(item_options, without_rom) {
-  data_t data;
-  data.build_item_options({});
-  EXPECT_EQ(data.item_options, "-=255,0,");
+  EXPECT_EQ(item_option_text(build_item_list({})), "-=255,0,");
 }
 
 TEST(item_options, fixture_text_fits_its_buffer) {
   data_t data;
   ASSERT_TRUE(testing::load_image(data, fixture::build_game_rom(9)));
-  EXPECT_LT(data.item_options.size(), 4096u);
-  EXPECT_EQ(data.item_options.rfind("-=255,Helmet{", 0), 0u);
+  std::string text = item_option_text(data.item_list);
+  EXPECT_LT(text.size(), 4096u);
+  EXPECT_EQ(text.rfind("-=255,Helmet{", 0), 0u);
 }
 
 }  // namespace

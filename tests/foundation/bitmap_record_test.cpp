@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "graphics/bitmap.h"
+#include "foundation/bitmap.h"
 
 namespace {
 

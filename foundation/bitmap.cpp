@@ -1,5 +1,5 @@
 // Sizing, naming, palette and copy operations of bitmap_t.
-#include "graphics/bitmap.h"
+#include "foundation/bitmap.h"
 
 #include <cstring>
 
