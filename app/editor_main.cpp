@@ -12,12 +12,14 @@
 #include "gui/own_file_dialog.h"
 #include "platform/timeline.h"
 #include "platform/window.h"
+#include "tests/support/fixture.h"
 
 namespace {
 
 struct options_t {
   std::string rom, sram;  // files to preload
   int scale = 0;          // 0: chosen from the screen size
+  bool demo = false;      // the synthetic cartridge and save instead of files
 };
 
 constexpr int client_width = 700, client_height = 440;
@@ -39,6 +41,8 @@ int parse(int argc, char** argv, options_t& o) {
       if (!parse_scale(argv[++i], o.scale)) return 2;
     } else if (std::strncmp(a, "--scale=", 8) == 0) {
       if (!parse_scale(a + 8, o.scale)) return 2;
+    } else if (std::strcmp(a, "--demo") == 0) {
+      o.demo = true;
     } else if (a[0] == '-' && a[1]) {
       return 2;
     } else if (files == 0) {
@@ -51,7 +55,7 @@ int parse(int argc, char** argv, options_t& o) {
       return 2;
     }
   }
-  return 0;
+  return o.demo && files > 0 ? 2 : 0;
 }
 
 // Folder (with its separator) and file name of a path, as the data owner takes them.
@@ -62,6 +66,36 @@ void split_path(const std::string& path, std::string& folder, std::string& file)
   file = parts.file;
 }
 
+// --demo: the synthetic cartridge and save the tests are built on (no game data) in the user's
+// cache folder, written afresh each time. False after a message.
+bool write_demo(options_t& o) {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  std::string folder;
+  if (cache && cache[0] == '/') {
+    folder = cache;
+  } else if (home && home[0] == '/') {
+    folder = std::string(home) + "/.cache";
+  } else {
+    std::fputs("navero-editor: no cache folder for the demo (set XDG_CACHE_HOME or HOME)\n", stderr);
+    return false;
+  }
+  folder += "/navero/";
+  if (std::string problem = qo::make_folders_problem(folder); !problem.empty()) {
+    std::fprintf(stderr, "navero-editor: cannot create the folder %s\n", problem.c_str());
+    return false;
+  }
+  o.rom = folder + "demo.sfc";
+  o.sram = folder + "demo.srm";
+  for (const auto& [path, bytes] : {std::pair{o.rom, fixture::build_rom(1)}, std::pair{o.sram, fixture::build_sram(1)}}) {
+    qo::write_result_t written = qo::safe_write(path, bytes);
+    if (!written) {
+      std::fprintf(stderr, "navero-editor: cannot write the demo file %s: %s\n", path.c_str(), written.message.c_str());
+      return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -74,7 +108,9 @@ int main(int argc, char** argv) {
 #ifdef SIGXFSZ
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
-  static const char usage[] = "usage: navero-editor [ROM [SRAM]] [--scale N]   (N from 1 to 16)\n";
+  static const char usage[] =
+      "usage: navero-editor [ROM [SRAM]] [--scale N]   (N from 1 to 16)\n"
+      "       navero-editor --demo [--scale N]         (a synthetic cartridge and save, no game data)\n";
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
       std::fputs(usage, stdout);
@@ -90,6 +126,7 @@ int main(int argc, char** argv) {
     std::fputs(usage, stderr);
     return 2;
   }
+  if (options.demo && !write_demo(options)) return 1;
   // A file manager opens a save alone as the only argument: a lone file of a save's size is one.
   if (options.sram.empty() && !options.rom.empty()) {
     std::uint64_t size = qo::file_size(options.rom);
@@ -98,10 +135,18 @@ int main(int argc, char** argv) {
   navero_edit::initial_files_t files;
   if (!options.rom.empty()) split_path(options.rom, files.rom_path, files.rom_file);
   if (!options.sram.empty()) split_path(options.sram, files.sram_path, files.sram_file);
-  qo::platform::set_scale(options.scale ? options.scale : qo::platform::default_scale(client_width, client_height));
+  const int wanted = options.scale ? options.scale : qo::platform::default_scale(client_width, client_height);
+  const int scale = qo::platform::fitting_scale(client_width, client_height, wanted);
+  if (options.scale && scale < options.scale) {
+    const qo::rect_t<int> area = qo::platform::physical_work_area();
+    std::fprintf(stderr, "navero-editor: scale %d does not fit the screen's work area (%d x %d); using scale %d\n",
+                 options.scale, area.width(), area.height(), scale);
+  }
+  qo::platform::set_scale(scale);
   qo::gui::install_own_file_dialog();
   {
     navero_edit::gui_t editor(files);
+    if (options.demo) editor.demo_rom = options.rom;
     if (!editor.window || !editor.window->created) {
       std::fprintf(stderr, "navero-editor: the window could not be opened\n");
       return 1;

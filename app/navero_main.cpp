@@ -45,6 +45,9 @@ int main(int argc, char** argv) {
   navero_cli::args_t args(argv + 2, argv + argc);
   for (const auto& c : navero_cli::commands()) {
     if (!std::strcmp(c.name, word)) {
+      // A command's result goes to standard output in its own scope; everything else the core
+      // prints (load progress, the data owner's messages) is for the user: standard error.
+      qo::console_stream_t to_errors(stderr);
       int status = c.run(args);
       std::fflush(stdout);
       return status;

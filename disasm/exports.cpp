@@ -15,7 +15,7 @@ export_summary_t write_disassembly(data_t& data, const std::string& folder) {
   summary.ran = true;
   std::string dir = as_folder(folder);
   summary.target = dir;
-  if (!dir.empty()) qo::make_folders(dir);
+  if (!ready_folder(dir, summary)) return summary;
   summary.failed = qo::run_disassembly(data, dir).failed;
   return summary;
 }

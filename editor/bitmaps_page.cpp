@@ -26,7 +26,9 @@ namespace platform = qo::platform;
 
 namespace {
 
-constexpr std::int32_t first_graphics = 0x64100;  // the tile address's lower end
+// Where the raw view starts: the game's graphics. The address range itself starts at 0, so
+// every byte of the ROM can be viewed as tiles.
+constexpr std::int32_t first_graphics = 0x64100;
 constexpr float palette_address_max = 12807;
 constexpr float palette_field_max = 409824;
 
@@ -162,7 +164,19 @@ void bitmaps::build(gui::element_container_t* c) {
 
 void bitmaps::on_data_loaded() {
   update_ranges();
+  const std::int32_t s = rom_size();
+  const bool new_rom = s > 0 && rom_placed_ != data->rom_path + data->rom_file;
+  if (new_rom) {
+    // A newly loaded ROM starts the raw view at its graphics.
+    rom_placed_ = data->rom_path + data->rom_file;
+    const std::int32_t t = std::max(1, value_of(tile_planes)) * 8;
+    tile_address->set_value(float(std::min(s, first_graphics) / t));
+    tile_offset->set_value(0);
+  }
   show_slider_texts();
+  // The picture area and the palette show what the controls say from the first visit on; a
+  // catalogue picture in view stays across slot changes.
+  if (new_rom || !current || current == &raw) draw_raw();
   refresh();
 }
 
@@ -190,8 +204,8 @@ void bitmaps::update_ranges() {
     if (n.region->value != before || n.box->plain_text.empty()) set_number(n, n.region->value);
   };
   if (s > 0) {
-    range(tile_address, float(std::min(s, first_graphics) / t), float((s - t) / t));
-    field_range(tile_address_field, float(std::min(s, first_graphics)), float(s - t));
+    range(tile_address, 0, float((s - t) / t));
+    field_range(tile_address_field, 0, float(s - t));
   } else {
     range(tile_address, 0, 1);
     field_range(tile_address_field, 0, float(t));

@@ -74,6 +74,12 @@ void characters::build(gui::element_container_t* c) {
     item.region->middle_button = item.region->right_button = false;
     item.region->hover_highlight = true;
     item.region->wheel_enabled = false;
+    item.backdrop = new gui::box_t({0, 0, w, h});
+    item.backdrop->name = "selection";
+    item.backdrop->colour = {0, 0, 0, 1};
+    item.backdrop->border = true;
+    item.backdrop->set_visible(false);
+    item.region->add_child(item.backdrop);
     item.name = new gui::text_t({0, 0, w, h}, ("Character " + std::to_string(i + 1)).c_str(), nullptr, 0);
     item.name->name = "name";
     item.name->align = 0;

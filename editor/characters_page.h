@@ -36,6 +36,7 @@ class characters : public gui_page_t {
     qo::gui::region_t* region = nullptr;
     qo::gui::text_t* name = nullptr;
     qo::gui::box_t* trust = nullptr;
+    qo::gui::box_t* backdrop = nullptr;  // black behind the selected name
   };
 
   // Every field's elements.
@@ -76,6 +77,7 @@ class characters : public gui_page_t {
   int selected = 0;
   form_t form;
   bool names_stale = true;
+  int list_selected_ = -1;  // the selection the list's colours were made for
 
  private:
   std::uint8_t* record(int i);

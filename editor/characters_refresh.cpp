@@ -135,12 +135,18 @@ void characters::refresh() {
 
 void characters::refresh_list(const std::uint8_t* slot) {
   const image_t image = data->image();
+  // The selected row is black behind its name: every health colour (pure red the darkest)
+  // reads at a contrast ratio of 5 or more on it.
   for (int i = 0; i < record_count; ++i) {
-    gui::region_t* item = items[std::size_t(i)].region;
-    if (item && item->hovered != (i == selected)) {
-      item->hovered = i == selected;
-      item->invalidate();
+    gui::box_t* backdrop = items[std::size_t(i)].backdrop;
+    if (backdrop && backdrop->visible != (i == selected)) {
+      backdrop->set_visible(i == selected);
+      items[std::size_t(i)].region->invalidate();
     }
+  }
+  if (selected != list_selected_) {
+    list_selected_ = selected;
+    names_stale = true;
   }
   for (int i = 0; i < record_count; ++i) {
     const std::uint8_t* rec = save::characters.at(slot, i);
@@ -171,7 +177,8 @@ void characters::refresh_list(const std::uint8_t* slot) {
     } else if (h > 0) {
       t.text_colour = gui::from_hls(h * 0.333f, 0.5f, 1, 1);
     } else {
-      t.text_colour = {0, 0, 0, 0.8f};
+      // Dark on the page, light on the selection's black.
+      t.text_colour = i == selected ? gui::colour_t{0.7f, 0.7f, 0.7f, 1} : gui::colour_t{0, 0, 0, 0.8f};
       t.strike_colour = gui::from_hls(0, 0.5f, 1, 1);
     }
     t.underline = i >= 1 && index != i;

@@ -1,5 +1,6 @@
 // What the main window adds for its users: the unsaved-changes guard, undo and redo, keys,
 // dropped files, the window title and the element inspector.
+#include <cfloat>
 #include <cstdio>
 #include <string>
 
@@ -42,24 +43,31 @@ void json_string(std::string& out, std::string_view s) {
   out += '"';
 }
 
-void inspect_element(const gui::element_t* e, int depth) {
+// shown: visible with every ancestor; an element without a value (not a control, or a control
+// whose value was never set) writes null.
+void inspect_element(const gui::element_t* e, int depth, bool parent_shown) {
+  const bool shown = parent_shown && e->visible;
   std::string line = "{\"depth\":" + std::to_string(depth) + ",\"type\":";
   json_string(line, e->type_name);
   line += ",\"name\":";
   json_string(line, e->name);
   char buf[160];
-  std::snprintf(buf, sizeof buf, ",\"rect\":[%d,%d,%d,%d],\"visible\":%s,\"value\":", e->rect.left, e->rect.top,
-                e->rect.right, e->rect.bottom, e->visible ? "true" : "false");
+  std::snprintf(buf, sizeof buf, ",\"rect\":[%d,%d,%d,%d],\"visible\":%s,\"shown\":%s,\"value\":", e->rect.left,
+                e->rect.top, e->rect.right, e->rect.bottom, e->visible ? "true" : "false", shown ? "true" : "false");
   line += buf;
   const auto* c = dynamic_cast<const gui::control_t*>(e);
-  std::snprintf(buf, sizeof buf, "%.9g", c ? double(c->value) : 0.0);
-  line += buf;
+  if (c && c->value != FLT_MIN) {
+    std::snprintf(buf, sizeof buf, "%.9g", double(c->value));
+    line += buf;
+  } else {
+    line += "null";
+  }
   line += ",\"text\":";
   const auto* t = dynamic_cast<const gui::text_t*>(e);
   json_string(line, t ? std::string(t->plain_text) : std::string());
   line += "}\n";
   std::fputs(line.c_str(), stderr);
-  for (const auto* child : e->children) inspect_element(child, depth + 1);
+  for (const auto* child : e->children) inspect_element(child, depth + 1, shown);
 }
 
 }  // namespace
@@ -172,9 +180,12 @@ void gui_t::track_edits() {
 }
 
 std::string gui_t::window_title() const {
-  if (!data().sram) return "Navero Editor";
+  // The demo cartridge is named so that nobody takes it for their game.
+  const bool demo = !demo_rom.empty() && data().rom_loaded() && data().rom_path + data().rom_file == demo_rom;
+  const std::string name = demo ? "Navero Editor (demo)" : "Navero Editor";
+  if (!data().sram) return name;
   const std::string file = data().sram_file.empty() ? std::string("save") : data().sram_file;
-  return (unsaved() ? "*" : "") + file + " - Navero Editor";
+  return (unsaved() ? "*" : "") + file + " - " + name;
 }
 
 void gui_t::update_title() {
@@ -210,7 +221,7 @@ void gui_t::open_dropped(const std::string& path) {
 }
 
 void gui_t::inspect() const {
-  if (root) inspect_element(&const_cast<gui::window_t&>(*root).root(), 0);
+  if (root) inspect_element(&const_cast<gui::window_t&>(*root).root(), 0, true);
   std::fflush(stderr);
 }
 

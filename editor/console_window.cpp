@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 #include "editor/user_report.h"
 #include "foundation/filedata.h"
@@ -22,8 +23,54 @@ const char* const console_title = "Navero Editor \xE2\x80\x94 Console";
 
 namespace {
 constexpr int columns = 100, rows = 36;
-constexpr int gap = 8;  // between the main window and the console beside it
+constexpr int gap = 8;         // between the main window and the console beside it
+constexpr int gap_below = 40;  // below or above: room for the console's title bar
 }  // namespace
+
+rect_t<int> place_beside(const rect_t<int>& main, int width, int height, const rect_t<int>& area) {
+  auto at = [&](int left, int top) { return rect_t<int>{left, top, left + width, top + height}; };
+  auto inside = [&](const rect_t<int>& r) {
+    return r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom;
+  };
+  auto clamped = [&](const rect_t<int>& r) {
+    const int left = std::max(area.left, std::min(r.left, area.right - width));
+    const int top = std::max(area.top, std::min(r.top, area.bottom - height));
+    return at(left, top);
+  };
+  // Beside (right, then left), then below, then above; each slid along the main window's edge
+  // to stay in the work area.
+  const rect_t<int> tries[] = {
+      at(main.right + gap, main.top), at(main.left - gap - width, main.top),
+      at(main.left, main.bottom + gap_below), at(main.left, main.top - gap_below - height),
+  };
+  for (const rect_t<int>& t : tries) {
+    rect_t<int> r = t;
+    if (t.left == main.right + gap || t.right == main.left - gap) {
+      r = at(t.left, std::max(area.top, std::min(t.top, area.bottom - height)));
+    } else {
+      r = at(std::max(area.left, std::min(t.left, area.right - width)), t.top);
+    }
+    if (inside(r)) return r;
+  }
+  // No room without covering it: where the work area lets the window cover least of it.
+  const rect_t<int> more[] = {
+      clamped(tries[0]), clamped(tries[1]), clamped(tries[2]), clamped(tries[3]),
+      clamped(at(area.left, area.top)), clamped(at(area.right - width, area.top)),
+      clamped(at(area.left, area.bottom - height)), clamped(at(area.right - width, area.bottom - height)),
+  };
+  // The upper third of the main window (menu and tabs) stays clear where any place allows.
+  const int clear_bottom = main.top + main.height() / 3;
+  auto covered = [&](const rect_t<int>& r) {
+    const long w = std::max(0, std::min(r.right, main.right) - std::max(r.left, main.left));
+    const long h = std::max(0, std::min(r.bottom, main.bottom) - std::max(r.top, main.top));
+    const bool menu = w > 0 && r.top < clear_bottom && r.bottom > main.top;
+    return std::pair{menu, w * h};
+  };
+  rect_t<int> best = more[0];
+  for (const rect_t<int>& r : more)
+    if (covered(r) < covered(best)) best = r;
+  return best;
+}
 
 console_window_t::console_window_t() : terminal(::isatty(STDOUT_FILENO) == 1) {}
 
@@ -39,16 +86,11 @@ bool console_window_t::create(const platform::window_t* main) {
   const qo::font_t& font = qo::fixed_font();
   const int cell = std::max(1, font.fixed_advance), row = font.height + 1;
   const int width = columns * cell + 12, height = rows * row + 8;
-  // Beside the main window where the screen has room, else over its lower right part.
   rect_t<int> place{0, 0, width, height};
   if (main) {
-    const rect_t<int> m = main->screen_window_rect(), screen = platform::screen_size();
-    int left = m.right + gap;
-    if (left + width > screen.right) left = m.left - gap - width;
-    if (left < screen.left)
-      left = std::max(screen.left, std::min(m.left + m.width() / 3, screen.right - width));
-    const int top = std::clamp(m.top, screen.top, std::max(screen.top, screen.bottom - height));
-    place = {left, top, left + width, top + height};
+    rect_t<int> area = platform::work_area();
+    if (area.empty()) area = platform::screen_size();
+    place = place_beside(main->screen_window_rect(), width, height, area);
   }
   window = std::make_unique<platform::window_t>(platform::kind_tool, console_title, place, nullptr,
                                                 [this](platform::window_t& w, int event) { return on_event(w, event); });

@@ -15,6 +15,11 @@ namespace navero_edit {
 
 extern const char* const console_title;
 
+// Where a window of this size opens next to the main window: beside it when the work area has
+// room, else below or above it, else where it covers least of it, its upper third (the menu)
+// left clear where any place allows.
+qo::rect_t<int> place_beside(const qo::rect_t<int>& main, int width, int height, const qo::rect_t<int>& area);
+
 class console_window_t : public qo::console_listener_t {
  public:
   // Starts keeping what is printed; whether standard output is a terminal is read now.

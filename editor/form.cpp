@@ -3,6 +3,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include "foundation/system.h"
 
 namespace navero_edit {
 
@@ -39,6 +42,8 @@ void make_number(gui::edit_text_t*& box, gui::region_t*& region, gui::notifier_t
   box->frame = f.framed;
   box->hoverable = true;
   box->double_only = true;
+  // A double-click to type takes the whole value: typing replaces it.
+  box->select_all_on_enter = true;
   // The wheel belongs to the region: the box would read its own text back instead.
   box->wheel_enabled = false;
   c->add_child(box);
@@ -56,10 +61,25 @@ void make_number(gui::edit_text_t*& box, gui::region_t*& region, gui::notifier_t
 
 long parse_number(const std::string& text, int base) { return std::strtol(text.c_str(), nullptr, base); }
 
+std::string hex_of(long v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%lx", static_cast<unsigned long>(v));
+  return buffer;
+}
+
 // The handler shared by single numbers and both halves of a pair.
 void handle(gui::element_t* source, gui::region_t* region, gui::edit_text_t* box, int base, const char* format) {
   if (std::string_view(source->type_name) == "text" || source == box) {
-    region->set_value(float(parse_number(box->plain_text, base)));
+    const long typed = parse_number(box->plain_text, base);
+    region->set_value(float(typed));
+    // Said once, on the commit: the region's own notification comes back without the box.
+    if (double(typed) != double(region->value)) {
+      const std::string field = box->name.empty() ? "the field" : box->name;
+      qo::print("%s: %s is out of range (%s to %s); set to %s\n", field.c_str(),
+                base == 16 ? ("0x" + hex_of(typed)).c_str() : std::to_string(typed).c_str(),
+                format_number(format, region->minimum).c_str(), format_number(format, region->maximum).c_str(),
+                format_number(format, region->value).c_str());
+    }
   }
   box->set_text(format_number(format, region->value));
 }

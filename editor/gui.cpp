@@ -57,9 +57,11 @@ void gui_t::construct() {
     window->running = false;
   }
   platform::mark_time("window");
-  rect_t<int> outer = window->window_rect(), screen = window->parent_rect();
-  window->move({screen.left + (screen.width() - outer.width()) / 2 - outer.left,
-                screen.top + (screen.height() - outer.height()) / 2 - outer.top});
+  // Centred in the work area; a window larger than it keeps its top left corner inside.
+  rect_t<int> outer = window->window_rect(), area = platform::work_area();
+  if (area.empty()) area = window->parent_rect();
+  window->move({std::max(area.left, area.left + (area.width() - outer.width()) / 2) - outer.left,
+                std::max(area.top, area.top + (area.height() - outer.height()) / 2) - outer.top});
   root = std::make_unique<gui::window_t>(window.get(), rect_t<int>{0, 0, width, height}, this, "navero edit");
   refresh_pages = true;
   // Asked at the first frame, over the window.
@@ -226,7 +228,8 @@ void gui_t::on_tab(gui::element_t* source, int) {
       root->invalidate_rect(p.container->rect);
     }
     p.tab->set_pressed(chosen);
-    p.tab->label->text_colour = chosen ? gui::colour_t{0.5f, 0.5f, 0.5f, 1} : gui::colour_t{0.3f, 0.3f, 0.3f, 1};
+    // The chosen tab's label is black on its light face (a contrast ratio above 4.5).
+    p.tab->label->text_colour = chosen ? gui::colour_t{0, 0, 0, 1} : gui::colour_t{0.3f, 0.3f, 0.3f, 1};
     p.tab->label->invalidate();
     p.tab->left_button = !chosen;
   }
@@ -280,7 +283,8 @@ void gui_t::update_status() {
   } else {
     sram_status->set_text("SRAM data OK");
     sram_status->text_colour = green;
-    for (int i = 0; i < 2; ++i) slot_buttons[i]->label->set_text(slot_name(data().sram + std::size_t(i) * slot_bytes));
+    const auto labels = slot_labels(slot_name(data().sram), slot_name(data().sram + slot_bytes));
+    for (int i = 0; i < 2; ++i) slot_buttons[i]->label->set_text(labels[std::size_t(i)]);
   }
   sram_status->invalidate();
   for (int i = 0; i < 3; ++i) {

@@ -115,6 +115,8 @@ class gui_t : public qo::gui::window_t::gui_interface_t {
 
   // Beyond the described members.
   std::string shown_title;
+  // The path of the demo cartridge (--demo): the title says so while it is loaded.
+  std::string demo_rom;
   bool built = false;
   bool recovery_offer_pending = false;
 

@@ -157,16 +157,17 @@ void province::build(gui::element_container_t* c) {
   form.ai_command_box = choice(form.ai_command, 162, "AI Command", save::province_ai_command);
   number(form.ai_people, 176, "AI People", save::ai_people, 0);
   number(form.ai_unk, 190, "AI Unk", save::ai_unk, 0);
-  form.ruler_box = choice(form.ruler, 218, "Ruler", save::ruler);
-  form.daimyo_box = choice(form.daimyo, 232, "Daimyo", save::daimyo);
-  number(form.gold, 260, "Gold", save::province_gold, 30000);
-  number(form.rice, 274, "Rice", save::rice, 30000);
+  // Groups below the AI rows are half a row apart, so the last row ends inside the page (350 high).
+  form.ruler_box = choice(form.ruler, 211, "Ruler", save::ruler);
+  form.daimyo_box = choice(form.daimyo, 225, "Daimyo", save::daimyo);
+  number(form.gold, 246, "Gold", save::province_gold, 30000);
+  number(form.rice, 260, "Rice", save::rice, 30000);
   // The count of generals is not in the record: shown, never written.
   form.generals.owner = &field_notifier;
-  add_number(form.generals, f, c, fx, 302, {"Generals", 0, 1, 0, true, -1});
-  number(form.soldiers, 316, "Soldiers", save::soldiers, 4000);
-  number(form.training, 330, "Training", save::training, 255);
-  number(form.arms, 344, "Arms", save::arms, 255);
+  add_number(form.generals, f, c, fx, 281, {"Generals", 0, 1, 0, true, -1});
+  number(form.soldiers, 295, "Soldiers", save::soldiers, 4000);
+  number(form.training, 309, "Training", save::training, 255);
+  number(form.arms, 323, "Arms", save::arms, 255);
 }
 
 void province::on_data_loaded() {

@@ -166,6 +166,21 @@ void make_folders(const std::string& path) {
   }
 }
 
+std::string make_folders_problem(const std::string& path) {
+  std::string whole = path;
+  while (whole.size() > 1 && (whole.back() == '/' || whole.back() == '\\')) whole.pop_back();
+  for (std::size_t i = 1; i <= whole.size(); ++i) {
+    if (i < whole.size() && whole[i] != '/' && whole[i] != '\\') continue;
+    std::string part = whole.substr(0, i);
+    if (::mkdir(part.c_str(), 0777) == 0) continue;
+    const int why = errno;
+    if (is_folder(part)) continue;
+    // The first part that is no folder names the fault, not the last one the user gave.
+    return part + ": " + (why == EEXIST ? "not a folder" : std::strerror(why));
+  }
+  return {};
+}
+
 void create_folder(const std::string& path) {
   if (!path.empty()) ::mkdir(path.c_str(), 0777);
 }
@@ -184,6 +199,19 @@ output_capture_t::output_capture_t(channel_t channel) : channel_(channel) {
 }
 
 output_capture_t::~output_capture_t() { capture_head(channel_) = previous_; }
+
+namespace {
+console_stream_t*& stream_head() {
+  static console_stream_t* head = nullptr;
+  return head;
+}
+}  // namespace
+
+console_stream_t::console_stream_t(std::FILE* stream) : stream_(stream), previous_(stream_head()) {
+  stream_head() = this;
+}
+
+console_stream_t::~console_stream_t() { stream_head() = previous_; }
 
 namespace {
 console_listener_t*& listener_head() {
@@ -206,7 +234,8 @@ void write_channel(output_capture_t::channel_t channel, std::string_view text) {
     c->text_.append(text);
     return;
   }
-  std::FILE* f = channel == output_capture_t::channel_t::console ? stdout : stderr;
+  std::FILE* f = stderr;
+  if (channel == output_capture_t::channel_t::console) f = stream_head() ? stream_head()->stream() : stdout;
   std::fwrite(text.data(), 1, text.size(), f);
   if (channel == output_capture_t::channel_t::console && listener_head()) listener_head()->console_text(text);
   if (channel == output_capture_t::channel_t::log) std::fflush(f);

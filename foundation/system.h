@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@ void set_machine_folder(const std::string& folder);
 bool data_folder(std::string& out);
 // Creates every folder named by a prefix of path ending at "/" or "\\".
 void make_folders(const std::string& path);
+// make_folders, then why the folder path names is not there ("FOLDER: reason"); empty when it is.
+std::string make_folders_problem(const std::string& path);
 void create_folder(const std::string& path);
 // A path's folder (up to and with its last "/" or "\\"; empty without one) and its file name.
 struct path_parts_t {
@@ -60,6 +63,22 @@ class output_capture_t {
   friend void write_channel(channel_t, std::string_view);
 };
 void write_channel(output_capture_t::channel_t channel, std::string_view text);
+
+// Sends console text to another stream while alive (nests; innermost wins). The command-line
+// tool keeps standard output for a command's result this way: load progress and the data
+// owner's messages go to standard error.
+class console_stream_t {
+ public:
+  explicit console_stream_t(std::FILE* stream);
+  ~console_stream_t();
+  console_stream_t(const console_stream_t&) = delete;
+  console_stream_t& operator=(const console_stream_t&) = delete;
+  std::FILE* stream() const { return stream_; }
+
+ private:
+  std::FILE* stream_;
+  console_stream_t* previous_;
+};
 
 // Sees every text as it goes to standard output (not what a capture takes instead), for a
 // window that shows the console. Installed while alive; nests, innermost wins.

@@ -196,4 +196,23 @@ void create_folder(const std::string& path) {
   if (!w.empty()) ::CreateDirectoryW(w.c_str(), nullptr);
 }
 
+std::string make_folders_problem(const std::string& path) {
+  std::string whole = path;
+  while (whole.size() > 1 && (whole.back() == '/' || whole.back() == '\\')) whole.pop_back();
+  for (std::size_t i = 1; i <= whole.size(); ++i) {
+    if (i < whole.size() && whole[i] != '/' && whole[i] != '\\') continue;
+    std::string part = whole.substr(0, i);
+    // A drive ("C:") is there already.
+    if (part.size() == 2 && part[1] == ':') continue;
+    std::wstring w = wide_text(part);
+    if (!w.empty() && ::CreateDirectoryW(w.c_str(), nullptr)) continue;
+    const DWORD why = ::GetLastError();
+    if (is_folder(part)) continue;
+    // The first part that is no folder names the fault, not the last one the user gave.
+    if (why == ERROR_ALREADY_EXISTS) return part + ": not a folder";
+    return part + ": " + (why == ERROR_ACCESS_DENIED ? "permission denied" : "cannot be made (error " + std::to_string(why) + ")");
+  }
+  return {};
+}
+
 }  // namespace qo

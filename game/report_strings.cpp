@@ -1,5 +1,7 @@
 // The string-table reports: relative groups and overlay groups.
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "foundation/system.h"
 #include "game/data.h"
@@ -33,6 +35,28 @@ constexpr string_report_t string_reports[] = {
 // clang-format on
 
 }  // namespace
+
+bool report_exists(int number) {
+  if (number >= 0 && number < string_reports[0].number) return true;
+  for (const auto& r : string_reports) {
+    if (r.number == number) return true;
+  }
+  return false;
+}
+
+std::string report_numbers() {
+  std::string text;
+  const int last = string_reports[std::size(string_reports) - 1].number;
+  for (int n = 0; n <= last; ++n) {
+    if (!report_exists(n) || report_exists(n - 1)) continue;
+    int end = n;
+    while (report_exists(end + 1)) ++end;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(n);
+    if (end > n) text += (end == n + 1 ? ", " : "-") + std::to_string(end);
+  }
+  return text;
+}
 
 bool print_string_report(data_t& data, int number) {
   const string_report_t* report = nullptr;

@@ -38,10 +38,9 @@ std::string unique_file_name(const std::string& name, std::set<std::string>& use
 
 void write_bitmaps(data_t& data, const std::string& folder, picture_format_t format, export_summary_t& summary) {
   std::string dir = as_folder(folder) + "bitmaps/";
-  qo::make_folders(dir);
   summary.ran = true;
   summary.target = dir;
-  if (!data.catalogue) return;
+  if (!ready_folder(dir, summary) || !data.catalogue) return;
   const bitmaps_t& catalogue = *data.catalogue;
   std::set<std::string> used;
   for (std::int32_t i = 0; i < catalogue.count; ++i) {
@@ -67,15 +66,23 @@ void write_rom(data_t& data, const std::string& folder, export_summary_t& summar
   if (!data.rom_loaded()) return;
   summary.ran = true;
   std::string dir = as_folder(folder.empty() ? data.rom_path : folder);
-  if (!dir.empty()) qo::make_folders(dir);
   std::string path = dir + "modified_" + data.rom_file;
   summary.target = path;
+  if (!ready_folder(dir, summary)) return;
   qo::write_options_t options;
   options.durable = true;
   count_write(summary, qo::safe_write(path, data.image(), options));
 }
 
 }  // namespace
+
+bool ready_folder(const std::string& dir, export_summary_t& summary) {
+  if (dir.empty()) return true;
+  std::string problem = qo::make_folders_problem(dir);
+  if (problem.empty()) return true;
+  summary.failed.push_back("cannot create the folder " + problem);
+  return false;
+}
 
 export_summary_t export_pictures(data_t& data, const std::string& folder, picture_format_t format) {
   export_summary_t summary;

@@ -22,6 +22,8 @@ struct export_summary_t {
 
 // Folders carry their separator; one given without it still names that folder.
 std::string as_folder(const std::string& folder);
+// Makes an export's folder; when it cannot be had, that one reason is the export's only failure.
+bool ready_folder(const std::string& dir, export_summary_t& summary);
 // folder + "bitmaps/" + name + ".bmp" (".png" with that format) for every catalogue entry.
 export_summary_t export_pictures(data_t& data, const std::string& folder, picture_format_t format);
 // "modified_" + the ROM file name in folder (or next to the ROM when empty).

@@ -30,11 +30,42 @@ int console_view_t::cell_width() const {
 int console_view_t::row_height() const { return std::max(1, font_->height + line_gap); }
 int console_view_t::rows() const { return std::max(1, (rect.height() - 2 * margin) / row_height()); }
 
-bool console_view_t::at_end() const { return top_ + rows() >= lines_->end(); }
+int console_view_t::columns() const {
+  return std::max(1, (rect.width() - 2 * margin - bar_width - 1) / cell_width());
+}
+
+std::string console_view_t::expanded(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\t') {
+      out.append(tab_columns - out.size() % tab_columns, ' ');
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+int console_view_t::line_rows(std::int64_t line) const {
+  const std::size_t width = expanded(lines_->line(line)).size();
+  return std::max(1, int((width + std::size_t(columns()) - 1) / std::size_t(columns())));
+}
+
+std::int64_t console_view_t::last_top() const {
+  std::int64_t top = lines_->end();
+  for (int used = 0; top > lines_->first();) {
+    used += line_rows(top - 1);
+    if (used > rows() && top < lines_->end()) break;
+    --top;
+  }
+  return std::max(lines_->first(), std::min(top, lines_->end() - 1));
+}
+
+bool console_view_t::at_end() const { return lines_->empty() || top_ >= last_top(); }
 
 void console_view_t::scroll_to(std::int64_t top) {
-  const std::int64_t last_top = std::max(lines_->first(), lines_->end() - rows());
-  top = std::clamp(top, lines_->first(), last_top);
+  const std::int64_t last_top = this->last_top();
+  top = std::clamp(top, lines_->first(), std::max(lines_->first(), last_top));
   follow_ = top == last_top;
   if (top == top_) return;
   top_ = top;
@@ -65,8 +96,8 @@ void console_view_t::clamp() {
       current_ = std::clamp(current_, first, end - 1);
     }
   }
-  const std::int64_t last_top = std::max(first, end - rows());
-  top_ = follow_ ? last_top : std::clamp(top_, first, last_top);
+  const std::int64_t last = std::max(first, last_top());
+  top_ = follow_ ? last : std::clamp(top_, first, last);
 }
 
 void console_view_t::animate() {
@@ -78,8 +109,12 @@ void console_view_t::animate() {
 
 std::int64_t console_view_t::line_at(int y) const {
   const int offset = y - rect.top - margin;
-  const int row = offset >= 0 ? offset / row_height() : -1 - (-offset - 1) / row_height();
-  return top_ + row;
+  if (offset < 0) return top_ - 1 - (-offset - 1) / row_height();
+  // Wrapped lines take several rows: walk down from the top line.
+  int row = offset / row_height();
+  std::int64_t line = top_;
+  while (line < lines_->end() && row >= line_rows(line)) row -= line_rows(line++);
+  return line < lines_->end() ? line : line + row;
 }
 
 void console_view_t::press(int& result, gui_context_t&, point_t<int> mouse) {
@@ -135,20 +170,22 @@ std::string console_view_t::copy_text() const {
   return lines_->text(selection_first(), selection_last());
 }
 
-void console_view_t::draw_line(painter_t& p, std::string_view text, int x, int y) const {
+int console_view_t::draw_line(painter_t& p, std::string_view text, int x, int y, int rows_left) const {
+  // Tabs to every eighth column; a line wider than the view goes on in the rows below.
+  const std::string line = expanded(text);
   const colour_t colour = unpack(ink);
-  int column = 0;
-  const int limit = (rect.right - x) / cell_width() + 1;
-  while (!text.empty() && column < limit) {
-    const std::size_t tab = text.find('\t');
-    const std::string_view run = text.substr(0, tab);
-    if (!run.empty())
-      draw_text(p, {x + column * cell_width(), y}, run, std::min(run.size(), std::size_t(limit - column)), colour, font_);
-    column += int(std::min<std::size_t>(run.size(), std::size_t(limit)));
-    if (tab == std::string_view::npos) break;
-    column = (column / tab_columns + 1) * tab_columns;
-    text.remove_prefix(tab + 1);
-  }
+  const std::size_t width = std::size_t(columns());
+  std::size_t at = 0;
+  int row = 0;
+  do {
+    std::size_t end = std::min(line.size(), at + width);
+    // A row never ends inside a UTF-8 sequence.
+    while (end < line.size() && end > at + 1 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
+    if (row < rows_left && end > at) draw_text(p, {x, y + row * row_height()}, std::string_view(line).substr(at, end - at), end - at, colour, font_);
+    at = end;
+    ++row;
+  } while (at < line.size());
+  return row;
 }
 
 void console_view_t::draw(gui_context_t& ctx) {
@@ -157,13 +194,13 @@ void console_view_t::draw(gui_context_t& ctx) {
   p.fill(rect, background);
   const int x = rect.left + margin, y0 = rect.top + margin, h = row_height();
   const int n = rows();
-  for (int row = 0; row < n; ++row) {
-    const std::int64_t line = top_ + row;
-    if (line >= lines_->end()) break;
+  int row = 0;
+  for (std::int64_t line = top_; row < n && line < lines_->end(); ++line) {
     const int y = y0 + row * h;
+    const int used = std::min(line_rows(line), n - row);
     if (selecting_ && line >= selection_first() && line <= selection_last())
-      p.fill({rect.left, y, rect.right - bar_width - 1, y + h}, selected_background);
-    draw_line(p, lines_->line(line), x, y);
+      p.fill({rect.left, y, rect.right - bar_width - 1, y + used * h}, selected_background);
+    row += draw_line(p, lines_->line(line), x, y, n - row);
   }
   // Where the view lies in the whole text.
   const std::int64_t total = std::max<std::int64_t>(std::int64_t(lines_->count()), n);

@@ -32,6 +32,9 @@ class console_view_t : public element_t {
   int rows() const;
   int cell_width() const;
   int row_height() const;
+  // Cells a row holds; a longer line wraps into the rows below it.
+  int columns() const;
+  int line_rows(std::int64_t line) const;
   bool at_end() const;
 
   bool has_selection() const { return selecting_; }
@@ -50,7 +53,11 @@ class console_view_t : public element_t {
   std::int64_t line_at(int y) const;
   // Keeps the view and the selection inside the lines that are left.
   void clamp();
-  void draw_line(painter_t& p, std::string_view text, int x, int y) const;
+  // Draws a line in as many rows as it takes (at most rows_left); returns the rows it takes.
+  int draw_line(painter_t& p, std::string_view text, int x, int y, int rows_left) const;
+  // The top line at which the last line shows at the bottom.
+  std::int64_t last_top() const;
+  static std::string expanded(std::string_view text);
 
   const console_lines_t* lines_;
   const font_t* font_;

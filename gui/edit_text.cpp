@@ -79,6 +79,7 @@ void edit_text_t::enter(gui_context_t& ctx) {
   edit_buffer = plain_text;
   length = int(edit_buffer.size());
   caret = length;
+  all_selected = select_all_on_enter && length > 0;
   display_override = &edit_buffer;
   sequence_mode = false;
   had_focus_ = false;
@@ -102,6 +103,7 @@ void edit_text_t::stop_entry() {
 
 void edit_text_t::end_editing() {
   caret = -1;
+  all_selected = false;
   sequence_mode = false;
   display_override = nullptr;
   if (entry) {
@@ -183,6 +185,11 @@ bool edit_text_t::key_char(gui_context_t&, int ch) {
     invalidate();
     return true;
   }
+  if (all_selected) {
+    all_selected = false;
+    edit_buffer.clear();
+    caret = length = 0;
+  }
   if (length < max_length - 1) {
     caret = std::clamp(caret, 0, length);
     edit_buffer.insert(std::size_t(caret), 1, char(ch));
@@ -220,8 +227,37 @@ void edit_text_t::colour_entry() {
   caret = std::clamp(caret, 0, length);
 }
 
-bool edit_text_t::key_down(gui_context_t&, int key) {
+bool edit_text_t::key_down(gui_context_t& ctx, int key) {
   if (!editing() || key < 8 || key > 141) return false;
+  if (ctx.ctrl && !ctx.alt && key == 'A' && !sequence_mode) {
+    all_selected = length > 0;
+    caret = length;
+    invalidate();
+    return true;
+  }
+  if (all_selected && !sequence_mode) {
+    // A typed character replaces the selection (key_char); these keys act on it now.
+    switch (key) {
+      case platform::key_backspace:
+      case platform::key_delete:
+        all_selected = false;
+        edit_buffer.clear();
+        caret = length = 0;
+        restart_blink();
+        invalidate();
+        return true;
+      case platform::key_left:
+      case platform::key_right:
+      case platform::key_home:
+      case platform::key_end:
+      case platform::key_escape:
+        all_selected = false;
+        invalidate();
+        break;
+      default:
+        break;
+    }
+  }
   auto erase_at_caret = [this] {
     if (caret < length) {
       edit_buffer.erase(std::size_t(caret), 1);
@@ -294,6 +330,15 @@ void edit_text_t::draw(gui_context_t& ctx) {
   caret_shown = shown;
   caret_position = sequence_mode ? int(sequence.size()) : caret;
   filled_highlight = !editing();
+  if (all_selected && editing() && !sequence_mode && ctx.painter) {
+    int width = 0;
+    const point_t<int> at = text_origin(&width);
+    const int height = font_in_use().height;
+    const paint_mode_t saved = ctx.painter->mode;
+    ctx.painter->mode = {};
+    ctx.painter->fill({at.x - 1, at.y, at.x + width + 1, at.y + height}, selection_colour);
+    ctx.painter->mode = saved;
+  }
   text_t::draw(ctx);
 }
 

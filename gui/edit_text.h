@@ -40,6 +40,11 @@ class edit_text_t : public text_t {
   std::string sequence;
   bool blink_visible = false;
   bool sequence_mode = false;
+  // The whole text is selected: typing replaces it, Backspace and Delete clear it. Editing
+  // starts so when select_all_on_enter is set; Ctrl+A selects all.
+  bool all_selected = false;
+  bool select_all_on_enter = false;
+  std::uint32_t selection_colour = 0xFF3060C0u;
   static constexpr int blink_ms = 200;
 
  private:

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace qo::gui {
 
@@ -133,9 +134,25 @@ void text_t::rebuild_text() {
   notify(0);
 }
 
+std::size_t text_t::fitting_count() const {
+  const std::string_view text = shown_text();
+  if (display_override || text.empty()) return text.size();
+  const font_t& f = font_in_use();
+  const int room = rect.width() - std::abs(offset_x);
+  if (text_width(f, text) <= room) return text.size();
+  const int dots = text_width(f, ellipsis);
+  std::size_t n = text.size();
+  while (n > 0 && text_width(f, text, n) + dots > room) --n;
+  // A row never ends inside a UTF-8 sequence.
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  return n;
+}
+
 point_t<int> text_t::text_origin(int* width) const {
   const font_t& f = font_in_use();
-  const int w = text_width(f, shown_text());
+  const std::size_t n = fitting_count();
+  const std::string_view text = shown_text();
+  const int w = n < text.size() ? (n ? text_width(f, text, n) : 0) + text_width(f, ellipsis) : text_width(f, text);
   const int h = f.height - f.descent;
   int x = rect.left;
   if (align == 1) x = rect.right - w;
@@ -175,13 +192,19 @@ void text_t::draw(gui_context_t& ctx) {
       x += text_width(f, rest, to - from);
       from = to;
     };
+    // A text cut to its box ends in an ellipsis; the whole text is the tooltip's.
+    const std::size_t shown = fitting_count();
     for (const auto& code : codes) {
-      piece(std::min(code.position, text.size()));
+      piece(std::min({code.position, text.size(), shown}));
       if (code.is_colour())
         current = {float(code.bytes[1]) / 255.0f, float(code.bytes[2]) / 255.0f, float(code.bytes[3]) / 255.0f,
                    text_colour.a};
     }
-    piece(text.size());
+    piece(shown);
+    if (shown < text.size()) {
+      draw_text(p, {x + 1, at.y + 1}, ellipsis, 0, shadow_colour, &f);
+      draw_text(p, {x, at.y}, ellipsis, 0, current, &f);
+    }
     if (strike_through) {
       blend_line_mode(p);
       const int sy = at.y + f.height - (f.ascent + f.descent) / 2;

@@ -43,8 +43,14 @@ class text_t : public control_t {
   void rebuild_text();
   // The text that is drawn: the display override, else the plain text.
   std::string_view shown_text() const { return display_override ? std::string_view(*display_override) : plain_text; }
-  // Where the text starts when drawn (alignment and offsets applied), and its width.
+  // Where the text starts when drawn (alignment and offsets applied), and its width (with
+  // the ellipsis when it is cut).
   point_t<int> text_origin(int* width = nullptr) const;
+  // Characters of the shown text that fit the box; fewer than all when the text is cut and
+  // ends in an ellipsis (never while a display override, such as typing, is shown).
+  std::size_t fitting_count() const;
+  bool clipped() const { return fitting_count() < shown_text().size(); }
+  static constexpr const char* ellipsis = "...";
 
   colour_t text_colour{1, 1, 1, 1};
   colour_t frame_colour{1, 1, 1, 1};

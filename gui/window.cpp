@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "gui/dropbox.h"
+#include "gui/tooltip.h"
 #include "platform/window.h"
 
 namespace qo::gui {
@@ -201,6 +202,7 @@ void window_t::render() {
     cache = new buffer_element_t({0, 0, w, h}, this);
     registry_built_ = false;
   }
+  show_due_tooltip();
   if (!registry_built_) build_registry();
   for (element_t* e : std::vector<element_t*>(animated)) e->animate();
   if (cache) cache->animate();
@@ -295,6 +297,50 @@ void window_t::forget(element_t* e) {
     hot_captured_ = false;
   }
   if (hover == e) hover = nullptr;  // its reference died with it
+  if (tip_source_ == e) {
+    tip_source_ = nullptr;
+    hide_tooltip();
+  }
+  if (tip_ == e) tip_ = nullptr;
+}
+
+// --- tooltips -----------------------------------------------------------------------
+
+void window_t::track_tooltip(bool input) {
+  // A press, a key or the wheel puts the tooltip away; it comes back when the pointer rests again.
+  if (input) {
+    hide_tooltip();
+    tip_source_ = nullptr;
+    return;
+  }
+  text_t* under = clipped_text_at(&root_, {context_.mouse_x, context_.mouse_y});
+  if (under == tip_source_) return;
+  hide_tooltip();
+  tip_source_ = under;
+  tip_since_ = platform::now_ms();
+  if (under) platform::wake_at(tip_since_ + tooltip_t::delay_ms);
+}
+
+void window_t::show_due_tooltip() {
+  if (!tip_source_ || (tip_ && tip_->visible)) return;
+  if (platform::now_ms() < tip_since_ + tooltip_t::delay_ms) {
+    platform::wake_at(tip_since_ + tooltip_t::delay_ms);  // a frame that came early asks again
+    return;
+  }
+  if (!tip_source_->registered || !tip_source_->clipped()) return;
+  if (!tip_) {
+    tip_ = new tooltip_t();
+    root_.add_child(tip_);
+  }
+  tip_->place(tip_source_->plain_text, {context_.mouse_x, context_.mouse_y}, root_.rect);
+  tip_->set_visible(true);
+  tip_->invalidate();
+}
+
+void window_t::hide_tooltip() {
+  if (!tip_ || !tip_->visible) return;
+  tip_->set_visible(false);
+  invalidate_rect(tip_->rect);
 }
 
 // --- event routing ------------------------------------------------------------------
@@ -416,6 +462,7 @@ int window_t::route(int event) {
       return -1;
   }
   update_hover();
+  track_tooltip(event != platform::event_mouse_move);
   return result;
 }
 

@@ -113,6 +113,10 @@ class window_t : public sink_t {
   bool capture_needed() const;
   void refresh_input();
   void show_presents();
+  // Tooltips: the cut text under a resting pointer.
+  void track_tooltip(bool input);
+  void show_due_tooltip();
+  void hide_tooltip();
 
   element_container_t root_;
   gui_context_t context_;
@@ -122,6 +126,9 @@ class window_t : public sink_t {
   bool full_redraw_ = true;
   bool hot_captured_ = false;
   bool destroying_ = false;
+  class tooltip_t* tip_ = nullptr;       // in the tree while the window lives
+  class text_t* tip_source_ = nullptr;   // the cut text under the pointer
+  std::int64_t tip_since_ = 0;           // when the pointer came to rest on it
 };
 
 }  // namespace qo::gui

@@ -39,6 +39,8 @@ class backend_t {
   virtual point_t<int> cursor() = 0;  // screen, presentation units
   // The screen holding the main window (before it shows, the mouse), with its origin.
   virtual rect_t<int> physical_screen() = 0;
+  // The part of that screen windows may take (without panels and docks).
+  virtual rect_t<int> physical_work_area() { return physical_screen(); }
   // The display's density as an integer scale factor, 0 when it gives none.
   virtual int display_scale() { return 0; }
   virtual bool key_down(int vk) = 0;

@@ -17,6 +17,7 @@ class headless_t final : public backend_t {
   std::int64_t clock = 0;  // milliseconds
   void advance(std::int64_t ms) { clock += ms; }
   rect_t<int> screen{0, 0, 1920, 1080};
+  rect_t<int> work_area;  // empty: the whole screen
 
   // Injected events wait in a queue until the next pump. Coordinates are the client
   // coordinates of the top-level window.
@@ -89,6 +90,7 @@ class headless_t final : public backend_t {
   void clip_cursor(window_t*, bool) override {}
   point_t<int> cursor() override { return {x_of_cursor, y_of_cursor}; }
   rect_t<int> physical_screen() override { return screen; }
+  rect_t<int> physical_work_area() override { return work_area.empty() ? screen : work_area; }
   bool key_down(int vk) override;
   bool is_foreground(const window_t& top) override { return foreground == &top; }
   void* native_handle(const window_t& w) override;

@@ -24,6 +24,7 @@ namespace qo::platform {
 unsigned long x11_window_of(SDL_Window* window);  // 0 when not on X11
 void x11_no_focus_when_shown(SDL_Window* window);  // nothing when not on X11
 void set_modal_for(SDL_Window* dialog, SDL_Window* owner);  // kept above its owner
+void x11_utf8_title(SDL_Window* window, const char* title);  // nothing when not on X11
 
 struct backend_window_t {
   SDL_Window* window = nullptr;
@@ -163,6 +164,7 @@ class sdl_backend_t final : public backend_t {
       pool_.pop_back();
       by_id_[SDL_GetWindowID(w.native->window)] = &w;
       SDL_SetWindowTitle(w.native->window, w.title.c_str());
+      x11_utf8_title(w.native->window, w.title.c_str());
       apply_rect(w);
       return true;
     }
@@ -184,6 +186,7 @@ class sdl_backend_t final : public backend_t {
     }
     w.native = n;
     by_id_[SDL_GetWindowID(n->window)] = &w;
+    x11_utf8_title(n->window, w.title.c_str());
     if (w.kind == kind_popup) place_popup(w);
     if (w.kind == kind_dialog) {
       // Modal to its owner and kept above it by the window manager.
@@ -283,7 +286,9 @@ class sdl_backend_t final : public backend_t {
   }
 
   void set_title(window_t& w) override {
-    if (w.native) SDL_SetWindowTitle(w.native->window, w.title.c_str());
+    if (!w.native) return;
+    SDL_SetWindowTitle(w.native->window, w.title.c_str());
+    x11_utf8_title(w.native->window, w.title.c_str());
   }
 
   // An X11 pointer grab while merely hovering would lock other programs out, so the
@@ -307,6 +312,13 @@ class sdl_backend_t final : public backend_t {
     if (!init()) return {};
     SDL_Rect b;
     if (SDL_GetDisplayBounds(screen_index(), &b) != 0) return {};
+    return {b.x, b.y, b.x + b.w, b.y + b.h};
+  }
+
+  rect_t<int> physical_work_area() override {
+    if (!init()) return {};
+    SDL_Rect b;
+    if (SDL_GetDisplayUsableBounds(screen_index(), &b) != 0) return physical_screen();
     return {b.x, b.y, b.x + b.w, b.y + b.h};
   }
 

@@ -11,6 +11,9 @@ unsigned long x11_window_of(SDL_Window*) { return 0; }
 
 void x11_no_focus_when_shown(SDL_Window*) {}
 
+// Windows titles are UTF-16 already; SDL converts them.
+void x11_utf8_title(SDL_Window*, const char*) {}
+
 namespace {
 
 HWND hwnd_of(SDL_Window* window) {

@@ -597,6 +597,24 @@ rect_t<int> screen_size() {
   return {p.left / s, p.top / s, p.left / s + p.width() / s, p.top / s + p.height() / s};
 }
 
+rect_t<int> physical_work_area() { return backend().physical_work_area(); }
+
+rect_t<int> work_area() {
+  rect_t<int> p = physical_work_area();
+  int s = scale();
+  return {p.left / s, p.top / s, p.left / s + p.width() / s, p.top / s + p.height() / s};
+}
+
+int fitting_scale(int client_width, int client_height, int wanted) {
+  rect_t<int> area = physical_work_area();
+  if (area.empty()) return wanted;
+  int s = wanted;
+  while (s > 1 && (client_width * s + frame_allowance_x > area.width() ||
+                   client_height * s + frame_allowance_y > area.height()))
+    --s;
+  return s;
+}
+
 int desktop_scale() {
   int s = desktop_scale_factor();
   return s ? s : backend().display_scale();

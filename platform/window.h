@@ -175,6 +175,15 @@ int scale();
 rect_t<int> screen_size();
 // The same screen in physical pixels, whatever the scale; empty when unknown.
 rect_t<int> physical_screen_size();
+// The screen's work area (without panels) in presentation units, and in physical pixels.
+rect_t<int> work_area();
+rect_t<int> physical_work_area();
+// Room a window manager's frame takes around a client area, in physical pixels (a guess:
+// the frame is unknown until the window shows).
+constexpr int frame_allowance_x = 16, frame_allowance_y = 48;
+// The largest scale up to `wanted` at which a client area of this size, with its frame, fits
+// in the work area; 1 when none does. The work area's size is unknown: wanted.
+int fitting_scale(int client_width, int client_height, int wanted);
 // The desktop's scale factor: GDK_SCALE, else the display's density in steps of 96 dpi
 // from 144 dpi up; 0 when the desktop gives none.
 int desktop_scale();

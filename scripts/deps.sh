@@ -7,7 +7,7 @@ kind=${1:-test}
 build_packages=(cmake ninja-build g++ pkg-config ccache libsdl2-dev zlib1g-dev libpng-dev nlohmann-json3-dev
   libgettextpo-dev)
 test_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool openbox wmctrl imagemagick libjpeg-turbo-progs libturbojpeg0-dev libjpeg-dev cc65
+  xvfb xdotool openbox wmctrl x11-utils imagemagick libjpeg-turbo-progs libturbojpeg0-dev libjpeg-dev cc65
   desktop-file-utils jq dpkg-dev man-db gettext)
 
 packages=("${build_packages[@]}")

@@ -22,6 +22,7 @@ int run_sram_test(const args_t& args) {
     if (!load_rom_file(data, *rom)) return exit_failed;
   }
   if (!load_sram_file(data, pos[0])) return exit_failed;
+  qo::console_stream_t result(stdout);
   if (!navero_edit::run_sram_test(data, number, pos.size() == 3 ? pos[2].c_str() : nullptr)) {
     error("test %i was not run", number);
     return exit_failed;

@@ -43,18 +43,7 @@ int run_sram_dump(const args_t& in) {
     return usage_error("sram");
   }
   navero_edit::data_t data;
-  if (rom) {
-    // The JSON document stays alone on standard output; the ROM load's lines go to errors then.
-    std::string lines;
-    bool loaded;
-    {
-      qo::output_capture_t capture;
-      loaded = load_rom_file(data, *rom);
-      lines = capture.text();
-    }
-    std::fputs(lines.c_str(), json ? stderr : stdout);
-    if (!loaded) return exit_failed;
-  }
+  if (rom && !load_rom_file(data, *rom)) return exit_failed;
   if (!load_sram_file(data, options.positional[0])) return exit_failed;
   data.slot = slot;
   auto fields = navero_edit::dump_slot(data.current_slot(), data.image());
@@ -76,6 +65,7 @@ int run_sram_diff(const args_t& args) {
     if (!load_rom_file(rom_owner, *rom)) return exit_trouble;
   }
   if (!load_sram_file(a, options.positional[0]) || !load_sram_file(b, options.positional[1])) return exit_trouble;
+  qo::console_stream_t result(stdout);
   bool equal = navero_edit::diff_sram_files(a.sram, b.sram, slot, rom_owner.image());
   return equal ? exit_ok : exit_failed;
 }

@@ -28,8 +28,8 @@ TEST(cli_disasm, refuses_a_rom_that_is_not_the_game) {
   std::string rom = write_rom(folder, image);
   auto r = fixture::run_navero({"disasm", rom, folder + "out"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, rom + " is not a compatible ROM!\n");
-  EXPECT_FALSE(r.err.empty());
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind(rom + " is not a compatible ROM!\n", 0), 0u) << r.err;
   EXPECT_EQ(fixture::read_file(folder + "out/sysops.txt"), "");
 }
 
@@ -48,9 +48,10 @@ TEST(cli_disasm, default_database_names_hardware_registers) {
   std::string rom = write_rom(folder, fixture::with_copier_header(fixture::build_rom(3)));
   auto r = fixture::run_navero({"disasm", rom, folder + "out"});
   ASSERT_EQ(r.status, 0) << r.err;
-  // The ROM load prints its own lines first.
-  EXPECT_NE(r.out.find("loading disassembler configuration\npopulating maps\n"), std::string::npos);
-  EXPECT_NE(r.out.find("disassembly complete.\n\n"), std::string::npos);
+  // The run's progress is on standard error; it writes files, no result text.
+  EXPECT_NE(r.err.find("loading disassembler configuration\npopulating maps\n"), std::string::npos);
+  EXPECT_NE(r.err.find("disassembly complete.\n\n"), std::string::npos);
+  EXPECT_EQ(r.out, "");
   std::string copy = fixture::read_file(folder + "out/navero.db.txt");
   EXPECT_NE(copy.find("2100 = INIDISP;"), std::string::npos);
   EXPECT_NE(copy.find("420b = MDMAEN;"), std::string::npos);

@@ -64,7 +64,7 @@ TEST(cli_disasm_files, files_that_cannot_be_written_fail_the_run) {
   auto result = fixture::run_navero({"disasm", r + "game.sfc", r + "out"});
   EXPECT_EQ(result.status, 1);
   // The console lines stay those of a run; the failures are listed on standard error.
-  EXPECT_NE(result.out.find("disassembly complete.\n\n"), std::string::npos);
+  EXPECT_NE(result.err.find("disassembly complete.\n\n"), std::string::npos);
   for (const char* name : {"disasm/vm_op.db.txt", "disasm/bios.code0.reset.asm", "disasm/endovl.asm"})
     EXPECT_NE(result.err.find(r + "out/" + name), std::string::npos) << name << "\n" << result.err;
   EXPECT_NE(result.err.find("were not written"), std::string::npos);

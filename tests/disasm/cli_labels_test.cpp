@@ -88,7 +88,8 @@ TEST(cli_labels, each_format_names_functions_labels_comments_registers_and_gener
   EXPECT_TRUE(has_line(m, "SnesPrgRom:" + hex(label_address - 0x8000, 4) + ":" + label));
   EXPECT_TRUE(has_line(m, "SnesWorkRam:" + hex(function & 0xFFFF, 4) + ":_" + hex(function & 0xFFFF, 4)));
   // The bad key is reported as the disassembler reports it, and left out.
-  EXPECT_NE(mlb.out.find("\"zz\""), std::string::npos);
+  EXPECT_NE(mlb.err.find("\"zz\""), std::string::npos);
+  EXPECT_EQ(mlb.out, "");
   EXPECT_EQ(m.find("broken"), std::string::npos);
 
   auto sym = fixture::run_navero({"labels", f.rom, f.dir + "game.sym", "--db", f.db});

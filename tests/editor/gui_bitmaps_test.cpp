@@ -261,11 +261,18 @@ TEST_F(bitmaps_page_test, the_raw_view_decodes_tiles_of_every_plane_count) {
 }
 
 TEST_F(bitmaps_page_test, the_first_grid_after_loading_starts_at_0x64100) {
-  // 4 planes, 3 x 12 tiles, index 0: the address slider's lowest value 12808 is 0x64100.
+  // 4 planes, 3 x 12 tiles, index 0: the address slider's value 12808 is 0x64100.
   EXPECT_EQ(page->tile_address->value, 12808);
   EXPECT_EQ(text_of(page->tile_address_field.box), "64100") << "shown before any change";
   EXPECT_EQ(text_of(page->frame_field.box), "0");
-  EXPECT_EQ(page->shown(), nullptr);
+  // The first visit shows the grid the controls describe, under the grayscale palette.
+  ASSERT_EQ(page->shown(), &page->raw);
+  EXPECT_EQ(pixels_of(page->raw), expected_grid(4, 3, 12, 0x64100));
+  EXPECT_EQ(text_of(page->palette_address_field.box), "grayscale");
+  EXPECT_NE(page->swatches[15]->colour, page->swatches[0]->colour) << "the Content strip shows the palette";
+  // The whole ROM is in reach: the range starts at its first byte.
+  EXPECT_EQ(page->tile_address->minimum, 0);
+  EXPECT_EQ(page->tile_address_field.region->minimum, 0);
   move(page->tile_offset, 1);
   move(page->tile_offset, 0);
   EXPECT_EQ(pixels_of(page->raw), expected_grid(4, 3, 12, 0x64100));
@@ -474,7 +481,7 @@ TEST_F(bitmaps_page_test, a_frame_is_drawn_around_the_pane) {
 
 TEST_F(bitmaps_page_test, keys_move_the_first_tile) {
   move(page->tile_address, 20000);
-  const float low = page->tile_address->minimum;
+  const float low = 0;  // Home goes to the ROM's first byte
   const struct {
     int vk;
     float expected;

@@ -1,6 +1,8 @@
 // The characters page in the headless editor: list, form texts, edits into the record bytes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -140,6 +142,7 @@ TEST(characters_page, list_names_show_health_and_who_the_record_is) {
                           {100, 100, {1, 1, 1, 1}, false}};
   for (const auto& c : cases) {
     f.set(9, {{4, c.health}, {5, 0}, {2, c.maximum}, {3, 0}, {0, 9}});
+    f.select(10);  // the colours of a row off the selection
     const gui::text_t& name = *f.page->items[9].name;
     EXPECT_EQ(name.strike_through, c.struck) << c.health;
     EXPECT_EQ(name.text_colour, c.colour) << c.health;
@@ -214,13 +217,48 @@ TEST(characters_page, wheel_moves_the_selection_within_the_list) {
   EXPECT_EQ(f.page->selected, 62);
   f.ed->wheel(over, 200);
   EXPECT_EQ(f.page->selected, 0);
-  EXPECT_TRUE(f.page->items[0].region->hovered);
+  EXPECT_TRUE(f.page->items[0].backdrop->visible);
   // A right click anywhere on the list steps back one record.
   f.select(30);
   f.ed->click(editor_harness::centre(f.page->items[3].region->rect), qo::platform::button_right);
   EXPECT_EQ(f.page->selected, 29);
-  EXPECT_TRUE(f.page->items[29].region->hovered);
-  EXPECT_FALSE(f.page->items[30].region->hovered);
+  EXPECT_TRUE(f.page->items[29].backdrop->visible);
+  EXPECT_FALSE(f.page->items[30].backdrop->visible);
+}
+
+// WCAG's relative luminance and contrast ratio of two opaque colours.
+double luminance(const gui::colour_t& c) {
+  auto channel = [](float v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+double contrast(const gui::colour_t& a, const gui::colour_t& b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+gui::colour_t over(const gui::colour_t& top, const gui::colour_t& below) {
+  return {top.r * top.a + below.r * (1 - top.a), top.g * top.a + below.g * (1 - top.a),
+          top.b * top.a + below.b * (1 - top.a), 1};
+}
+
+// The selected row's name reads at a contrast ratio of at least 4.5 whatever its health colour.
+TEST(characters_page, the_selected_name_is_readable_in_every_health_colour) {
+  page_fixture_t f;
+  struct {
+    int health, maximum;
+    const char* what;
+  } cases[] = {
+      {100, 100, "whole: white"}, {1, 100, "nearly down: red"}, {50, 100, "half: yellow"},
+      {99, 100, "nearly whole: green"}, {0, 100, "down: struck through"},
+  };
+  for (const auto& c : cases) {
+    f.set(7, {{2, c.maximum & 0xFF}, {3, c.maximum >> 8}, {4, c.health & 0xFF}, {5, c.health >> 8}});
+    const auto& item = f.page->items[7];
+    ASSERT_TRUE(item.backdrop->visible) << c.what;
+    const gui::colour_t behind = item.backdrop->colour;
+    EXPECT_GE(contrast(over(item.name->text_colour, behind), behind), 4.5) << c.what;
+  }
+  f.select(8);
+  EXPECT_FALSE(f.page->items[7].backdrop->visible) << "one selection at a time";
 }
 
 TEST(characters_page, magic_group_equipment_and_portrait_come_from_the_rom) {

@@ -263,12 +263,14 @@ TEST(editor_inspector, f12_writes_the_element_tree_as_json_lines) {
   EXPECT_EQ(lines[0].rfind("{\"depth\":0,\"type\":\"container\",\"name\":\"root\",\"rect\":[0,0,700,440]", 0), 0u)
       << lines[0];
   const std::string title_line =
-      "{\"depth\":2,\"type\":\"text\",\"name\":\"title\",\"rect\":[87,4,612,68],\"visible\":true,\"value\":";
+      "{\"depth\":2,\"type\":\"text\",\"name\":\"title\",\"rect\":[87,4,612,68],\"visible\":true,\"shown\":true,"
+      "\"value\":null,";
   bool found = false;
   for (const auto& l : lines) {
     EXPECT_EQ(l.front(), '{');
     EXPECT_EQ(l.back(), '}');
-    for (const char* key : {"\"depth\":", "\"type\":", "\"name\":", "\"rect\":[", "\"visible\":", "\"value\":", "\"text\":"})
+    for (const char* key :
+         {"\"depth\":", "\"type\":", "\"name\":", "\"rect\":[", "\"visible\":", "\"shown\":", "\"value\":", "\"text\":"})
       EXPECT_NE(l.find(key), std::string::npos) << key << " in " << l;
     if (l.rfind(title_line, 0) == 0) {
       found = true;
@@ -277,7 +279,37 @@ TEST(editor_inspector, f12_writes_the_element_tree_as_json_lines) {
   }
   EXPECT_TRUE(found);
   // Hidden pages say so.
-  EXPECT_NE(out.find("\"name\":\"Characters\",\"rect\":[4,86,696,436],\"visible\":false"), std::string::npos);
+  EXPECT_NE(out.find("\"name\":\"Characters\",\"rect\":[4,86,696,436],\"visible\":false,\"shown\":false"),
+            std::string::npos);
+  // No number stands in for a missing value.
+  EXPECT_EQ(out.find("e-38"), std::string::npos);
+}
+
+// shown is visible down the whole chain of ancestors: the elements of a hidden page are
+// visible themselves and not shown; those of the page in view are shown.
+TEST(editor_inspector, shown_follows_the_chain_of_ancestors) {
+  editor_t ed;
+  const std::string out = ed.inspect();
+  auto depth_of = [](const std::string& line) { return std::atoi(line.c_str() + 9); };  // {"depth":N
+  struct {
+    const char* page;
+    bool shown;
+  } cases[] = {{"Status", true}, {"Characters", false}, {"Bitmaps", false}};
+  for (const auto& c : cases) {
+    const std::size_t at = out.find("\"name\":\"" + std::string(c.page) + "\",\"rect\":[4,86,");
+    ASSERT_NE(at, std::string::npos) << c.page;
+    std::size_t line_start = out.rfind('\n', at) + 1;
+    const int page_depth = depth_of(out.substr(line_start));
+    std::size_t visible_descendants = 0;
+    for (line_start = out.find('\n', at) + 1; line_start < out.size(); line_start = out.find('\n', line_start) + 1) {
+      const std::string line = out.substr(line_start, out.find('\n', line_start) - line_start);
+      if (depth_of(line) <= page_depth) break;
+      if (line.find("\"visible\":true") == std::string::npos) continue;
+      ++visible_descendants;
+      EXPECT_NE(line.find(c.shown ? "\"shown\":true" : "\"shown\":false"), std::string::npos) << line;
+    }
+    EXPECT_GT(visible_descendants, 0u) << c.page;
+  }
 }
 
 }  // namespace

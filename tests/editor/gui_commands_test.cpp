@@ -89,7 +89,9 @@ TEST_F(editor_commands, print_items_print_what_the_report_command_prints) {
     std::string out = ed->console([&] { chosen = ed->choose(c.path); });
     ASSERT_TRUE(chosen) << c.path;
     EXPECT_FALSE(out.empty()) << c.path;
-    EXPECT_EQ(load_lines + out, cli.out) << c.path;
+    // The command prints the load's lines on standard error, the editor on its console.
+    EXPECT_EQ(out, cli.out) << c.path;
+    EXPECT_EQ(load_lines, cli.err) << c.path;
   }
 }
 
@@ -112,7 +114,9 @@ TEST_F(editor_commands, tests_print_what_sram_test_prints) {
     ASSERT_EQ(cli.status, 0) << cli.err;
     std::string out = ed->console([&] { EXPECT_TRUE(ed->choose(c.path)); });
     EXPECT_FALSE(out.empty());
-    EXPECT_EQ(load_lines + out, cli.out) << c.path;
+    // The command prints the load's lines on standard error, the editor on its console.
+    EXPECT_EQ(out, cli.out) << c.path;
+    EXPECT_EQ(load_lines, cli.err) << c.path;
   }
 }
 

@@ -89,9 +89,9 @@ TEST_F(editor_console, a_report_opens_the_console_with_what_the_report_command_p
   ASSERT_TRUE(console().is_open());
   const fixture::run_result_t cli = fixture::run_navero({"report", files.rom, "1"});
   ASSERT_EQ(cli.status, 0);
-  // The preload's ROM lines come first, as the command prints them before its report.
-  EXPECT_EQ(console().lines.text(), cli.out);
-  EXPECT_EQ(printed(), cli.out) << "standard output gets the same bytes";
+  // The console keeps the preload's ROM lines first; the command prints them on standard error.
+  EXPECT_EQ(console().lines.text(), cli.err + cli.out);
+  EXPECT_EQ(printed(), cli.err + cli.out) << "standard output gets the same bytes";
   EXPECT_TRUE(ed->hl->is_foreground(ed->top())) << "the console took the focus";
   EXPECT_EQ(platform::state().focus, &ed->top());
   // Keys typed now still reach the main window: F2 there raises the console.

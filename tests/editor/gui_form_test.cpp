@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/form.h"
+#include "foundation/system.h"
 #include "tests/gui/controls_harness.h"
 
 namespace {
@@ -106,6 +107,90 @@ TEST_F(form_test, typed_numbers_are_read_clamped_and_written_back) {
   // The same value again: no notification.
   type_into(n, "300");
   EXPECT_EQ(owner.calls.size(), std::size(cases));
+}
+
+// A double-click to type selects the whole value: typing replaces it, Backspace clears it, a
+// caret key lets go of it and Ctrl+A selects it again. A value clamped on Enter is said once on
+// the console, and the field's highlight goes when the pointer leaves it.
+TEST_F(form_test, typing_replaces_the_selected_value_and_a_clamp_is_said_once) {
+  numeric_t n;
+  n.owner = &owner;
+  add_number(n, layout, container, 8, 8, {"Gold", 0, 65535, 0, true, 7});
+  root->render();
+  enum action_t { none, ctrl_a_after_home, backspace, left };
+  struct case_t {
+    int start;
+    action_t before;
+    const char* typed;
+    int value;
+    std::string said;
+  };
+  const case_t cases[] = {
+      {1234, none, "56", 56, ""},
+      {1234, ctrl_a_after_home, "7", 7, ""},
+      {1234, backspace, "9", 9, ""},
+      {1234, left, "5", 12354, ""},
+      {3283, none, "3283250000", 65535, "Gold: 3283250000 is out of range (0 to 65535); set to 65535\n"},
+      {10, none, "70000", 65535, "Gold: 70000 is out of range (0 to 65535); set to 65535\n"},
+  };
+  const int x = (n.box->rect.left + n.box->rect.right) / 2, y = (n.box->rect.top + n.box->rect.bottom) / 2;
+  for (const auto& c : cases) {
+    set_number(n, float(c.start));
+    qo::output_capture_t console;
+    move(x, y);
+    down();
+    up();
+    down(platform::button_left, true);
+    up();
+    ASSERT_TRUE(n.box->editing());
+    EXPECT_TRUE(n.box->all_selected);
+    switch (c.before) {
+      case ctrl_a_after_home:
+        tap(platform::vk_home);
+        EXPECT_FALSE(n.box->all_selected);
+        hl->modifiers(true, false, false);
+        hl->key(*top, platform::vk_control, true);
+        tap(platform::vk_a);
+        hl->key(*top, platform::vk_control, false);
+        hl->modifiers(false, false, false);
+        frame();
+        EXPECT_TRUE(n.box->all_selected);
+        break;
+      case backspace: tap(platform::vk_back); break;
+      case left: tap(platform::vk_left); break;
+      case none: break;
+    }
+    type(c.typed);
+    tap(platform::vk_return);
+    frame();
+    EXPECT_EQ(int(n.region->value), c.value) << c.typed;
+    EXPECT_EQ(n.box->plain_text, std::to_string(c.value)) << c.typed;
+    EXPECT_EQ(console.text(), c.said) << c.typed;
+    hl->mouse_move(*top, 300, 190);
+    top->pump();
+    // The frame drawn after this input shows the highlight gone, without waiting for another event.
+    EXPECT_TRUE(root->needs_render()) << c.typed;
+    root->render();
+    EXPECT_FALSE(n.box->hovered) << "highlight kept after the pointer left: " << c.typed;
+    EXPECT_FALSE(n.region->hovered) << c.typed;
+  }
+  // The same after a drag and after the wheel over the field.
+  for (int way = 0; way < 2; ++way) {
+    move(x, y);
+    if (way == 0) {
+      down();
+      move(x, y - 6);
+      up();
+    } else {
+      hl->wheel(*top, 1);
+      frame();
+    }
+    EXPECT_TRUE(n.box->hovered || n.region->hovered) << way;
+    move(300, 190);
+    frame();
+    EXPECT_FALSE(n.box->hovered) << way;
+    EXPECT_FALSE(n.region->hovered) << way;
+  }
 }
 
 TEST_F(form_test, drag_stops_at_the_minimum_and_reset_at_the_default_is_silent) {

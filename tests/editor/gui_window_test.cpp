@@ -60,8 +60,11 @@ TEST(editor_window, slot_buttons_select_the_slot_and_show_the_save_names) {
   ASSERT_TRUE(save1 && save2 && init);
   EXPECT_EQ(text_of(ed, "sram status"), "SRAM data OK");
   const std::uint8_t* sram = ed.data().sram;
-  EXPECT_EQ(save1->label->plain_text, std::string(reinterpret_cast<const char*>(sram + 0xA9)));
-  EXPECT_EQ(save2->label->plain_text, std::string(reinterpret_cast<const char*>(sram + 4096 + 0xA9)));
+  // The fixture's two slots hold the same name: the buttons carry the slot numbers.
+  const std::string name1(reinterpret_cast<const char*>(sram + 0xA9)), name2(reinterpret_cast<const char*>(sram + 4096 + 0xA9));
+  ASSERT_EQ(name1, name2);
+  EXPECT_EQ(save1->label->plain_text, "1: " + name1);
+  EXPECT_EQ(save2->label->plain_text, "2: " + name2);
   EXPECT_EQ(init->label->plain_text, "Init");
   gui::button_t* buttons[] = {save1, save2, init};
   for (int pick : {2, 1, 0}) {
@@ -93,7 +96,7 @@ TEST(editor_window, tabs_show_one_page_and_the_chosen_tab_takes_no_press) {
       const auto& p = pages[std::size_t(i)];
       EXPECT_EQ(p.container->visible, i == pick) << pick << i;
       EXPECT_EQ(p.tab->left_button, i != pick);
-      const gui::colour_t want = i == pick ? gui::colour_t{0.5f, 0.5f, 0.5f, 1} : gui::colour_t{0.3f, 0.3f, 0.3f, 1};
+      const gui::colour_t want = i == pick ? gui::colour_t{0, 0, 0, 1} : gui::colour_t{0.3f, 0.3f, 0.3f, 1};
       EXPECT_EQ(p.tab->label->text_colour, want);
     }
   }

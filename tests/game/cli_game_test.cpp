@@ -52,7 +52,7 @@ bool ends_with(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-TEST(cli_report, prints_the_load_lines_then_the_report) {
+TEST(cli_report, prints_only_the_report_on_standard_output) {
   files_t f;
   struct {
     std::vector<std::string> args;
@@ -70,43 +70,44 @@ TEST(cli_report, prints_the_load_lines_then_the_report) {
   for (const auto& c : cases) {
     auto r = fixture::run_navero(c.args);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out.rfind("loading bitmaps...\n", 0), 0u);
-    EXPECT_TRUE(ends_with(r.out, "building lists...\n\titem list\n\n" + f.in_process(c.report, c.filter, c.slot, c.sram)))
-        << c.report;
+    EXPECT_EQ(r.out, f.in_process(c.report, c.filter, c.slot, c.sram)) << c.report;
+    // The load's progress is for the user, not for a script reading the result.
+    EXPECT_EQ(r.err.rfind("loading bitmaps...\n", 0), 0u) << r.err;
+    EXPECT_TRUE(ends_with(r.err, "building lists...\n\titem list\n\n")) << r.err;
   }
 }
 
 TEST(cli_report, failures) {
   files_t f;
   auto before = listing(f.dir);
+  const std::string numbers = "the reports are 0-14, 27, 40, 50-55, 65, 66";
   struct {
     std::vector<std::string> args;
     int status;
-    std::string out_tail;
-    std::string err_part = "";  // in standard error, when given
+    std::string out;       // all of standard output
+    std::string err_part;  // in standard error
   } cases[] = {
-      {{"report", f.dir + "short.sfc", "1"}, 1, f.dir + "short.sfc is not a compatible ROM!\n"},
-      {{"report", f.dir + "missing.sfc", "1"}, 1, ""},
-      {{"report", f.rom_path, "3"}, 1, "can't print: no SRAM data loaded\n\n"},
-      {{"report", f.rom_path, "15"}, 1, "no implementation to print code: 15, \"\"\n\n"},
-      {{"report", f.rom_path, "1", "--sram", f.dir + "five.srm"}, 1, " is too short to be a save file\n"},
-      // The ROM's lines and nothing after them: the report is not printed.
-      {{"report", f.rom_path, "1", "--sram", f.dir + "missing.srm"}, 1, "building lists...\n\titem list\n\n",
-       "cannot read SRAM file " + f.dir + "missing.srm"},
-      {{"report", f.rom_path}, 2, ""},
-      {{"report", f.rom_path, "one"}, 2, ""},
-      {{"report", f.rom_path, "1", "--slot", "3"}, 2, ""},
-      {{"report", f.rom_path, "1", "--bogus", "x"}, 2, ""},
+      {{"report", f.dir + "short.sfc", "1"}, 1, "", f.dir + "short.sfc is not a compatible ROM!\n"},
+      {{"report", f.dir + "missing.sfc", "1"}, 1, "", "cannot read ROM file"},
+      {{"report", f.rom_path, "3"}, 1, "can't print: no SRAM data loaded\n\n", "report 3 was not printed"},
+      {{"report", f.rom_path, "1", "--sram", f.dir + "five.srm"}, 1, "", " is too short to be a save file\n"},
+      {{"report", f.rom_path, "1", "--sram", f.dir + "missing.srm"}, 1, "", "cannot read SRAM file " + f.dir + "missing.srm"},
+      // A number that names no report is a usage error that lists the ones there are, before any load.
+      {{"report", f.rom_path, "999"}, 2, "", "there is no report 999; " + numbers},
+      {{"report", f.rom_path, "15"}, 2, "", "there is no report 15; " + numbers},
+      {{"report", f.rom_path, "-1"}, 2, "", "there is no report -1; " + numbers},
+      {{"report", f.rom_path}, 2, "", "usage:"},
+      {{"report", f.rom_path, "one"}, 2, "", "usage:"},
+      {{"report", f.rom_path, "1", "--slot", "3"}, 2, "", "--slot takes 0, 1 or 2"},
+      {{"report", f.rom_path, "1", "--bogus", "x"}, 2, "", "unknown option --bogus"},
   };
   for (const auto& c : cases) {
     auto r = fixture::run_navero(c.args);
-    EXPECT_EQ(r.status, c.status) << c.args[1] << " " << r.err;
-    EXPECT_NE(r.err, "") << "a message on standard error";
-    EXPECT_TRUE(ends_with(r.out, c.out_tail)) << r.out;
+    EXPECT_EQ(r.status, c.status) << c.args[2] << " " << r.err;
+    EXPECT_EQ(r.out, c.out) << c.args[2];
     EXPECT_NE(r.err.find(c.err_part), std::string::npos) << r.err;
-    if (c.args[1].find("missing") != std::string::npos) {
-      EXPECT_EQ(r.out, "");
+    if (c.status == 2) {
+      EXPECT_EQ(r.err.find("loading bitmaps"), std::string::npos) << "no load after a usage error";
     }
   }
   EXPECT_EQ(listing(f.dir), before) << "nothing written";
@@ -125,7 +126,7 @@ TEST(cli_sram, tests_and_checks) {
   std::string named = testing::console_of([&] { run_sram_test(data, 1); });
   r = fixture::run_navero({"sram-test", f.sram_path, "1", "--rom", f.rom_path});
   EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(ends_with(r.out, "\n" + named));
+  EXPECT_EQ(r.out, named);
 
   r = fixture::run_navero({"sram-test", f.sram_path, "7", "why"});
   EXPECT_EQ(r.status, 1);

@@ -180,6 +180,8 @@ TEST(cli_sram_dump, bad_input_and_usage) {
     const char* message;
   } cases[] = {
       {{"sram", "dump", f.dir + "short.srm"}, 1, "too short"},
+      {{"sram", "dump", f.dir + "short.srm", "--json"}, 1, "too short"},
+      {{"sram", "dump", f.dir + "short.srm", "--rom", f.dir + "zero.sfc", "--json"}, 1, "not a compatible ROM"},
       {{"sram", "dump", f.dir + "missing.srm"}, 1, "cannot read"},
       {{"sram", "dump", f.sram, "--rom", f.dir + "zero.sfc"}, 1, "not a compatible ROM"},
       {{"sram", "dump", f.sram, "--slot", "2"}, 2, "needs --rom"},
@@ -190,7 +192,8 @@ TEST(cli_sram_dump, bad_input_and_usage) {
     auto r = fixture::run_navero(c.args);
     EXPECT_EQ(r.status, c.status) << c.args.back();
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    EXPECT_EQ(r.out.find("party.gold"), std::string::npos);
+    // Standard output holds a result or nothing, never a message (a JSON reader would choke).
+    EXPECT_EQ(r.out, "") << c.args.back();
   }
 }
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "foundation/filedata.h"
 #include "graphics/decompress.h"
@@ -25,8 +27,8 @@ TEST(CliGfx, DecompressWritesTheDecodedBytes) {
   char summary[160];
   std::snprintf(summary, sizeof summary, "decompressed %zu bytes (%d tiles) from the stream at $15:cc67 to $%02x:%04x\n",
                 expected.size(), int(d.tiles), unsigned(d.source_end >> 16), unsigned(d.source_end & 0xFFFF));
-  EXPECT_EQ(r.out, std::string(load_lines) + summary);
-  EXPECT_TRUE(r.err.empty()) << r.err;
+  EXPECT_EQ(r.out, summary);
+  EXPECT_EQ(r.err, load_lines);
 
   auto same = fixture::run_navero({"gfx", "decompress", rom.path, "0x15cc67", out + "2"});
   EXPECT_EQ(same.status, 0);
@@ -85,7 +87,8 @@ TEST(CliExport, BitmapsAndRom) {
   fixture::rom_file_t rom("cli-gfx", 31);
   auto r = fixture::run_navero({"export", "bitmaps", rom.path, rom.folder + "pics"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, load_lines);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, load_lines);
   EXPECT_EQ(fixture::read_bytes(rom.folder + "pics/bitmaps/ts.box.bmp").size(), 406u);
   EXPECT_TRUE(qo::file_exists(rom.folder + "pics/bitmaps/ending.angle.bmp"));
 
@@ -103,21 +106,45 @@ TEST(CliExport, BitmapsAndRom) {
   EXPECT_EQ(fixture::read_bytes(rom.folder + "modified_hdr.smc"), rom.image);
 }
 
-// Files that cannot be written: exit status 1, each failure named on standard error.
+std::vector<std::string> tool_messages(const std::string& err) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; (at = err.find("navero: ", at)) != std::string::npos; at += 8) {
+    lines.push_back(err.substr(at, err.find('\n', at) - at));
+  }
+  return lines;
+}
+
+// Files that cannot be written: exit status 1, one message per fault on standard error (a folder
+// that cannot be made is one fault, not one per picture), and what was there stays.
 TEST(CliExport, WriteFailures) {
   fixture::rom_file_t rom("cli-gfx", 31);
-  ASSERT_TRUE(std::filesystem::create_directories(rom.folder + "pics"));
-  ASSERT_TRUE(fixture::write_file(rom.folder + "pics/bitmaps", std::vector<std::uint8_t>{'k'}));
-  auto r = fixture::run_navero({"export", "bitmaps", rom.path, rom.folder + "pics"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find(rom.folder + "pics/bitmaps/ts.box.bmp"), std::string::npos) << r.err;
-  EXPECT_EQ(fixture::read_file(rom.folder + "pics/bitmaps"), "k");
-
-  ASSERT_TRUE(std::filesystem::create_directories(rom.folder + "taken/modified_game.sfc"));
-  r = fixture::run_navero({"export", "rom", rom.path, rom.folder + "taken"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find(rom.folder + "taken/modified_game.sfc"), std::string::npos) << r.err;
-  EXPECT_TRUE(std::filesystem::is_directory(rom.folder + "taken/modified_game.sfc"));
+  const std::string& d = rom.folder;
+  ASSERT_TRUE(std::filesystem::create_directories(d + "pics"));
+  ASSERT_TRUE(fixture::write_file(d + "pics/bitmaps", std::vector<std::uint8_t>{'k'}));
+  ASSERT_TRUE(fixture::write_file(d + "plain", std::vector<std::uint8_t>{'p'}));
+  ASSERT_TRUE(std::filesystem::create_directories(d + "taken/modified_game.sfc"));
+  struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"export", "bitmaps", rom.path, d + "pics"}, "cannot create the folder " + d + "pics/bitmaps: not a folder"},
+      {{"export", "bitmaps", rom.path, d + "plain/sub", "--format", "png"},
+       "cannot create the folder " + d + "plain: not a folder"},
+      {{"export", "rom", rom.path, d + "plain/x"}, "cannot create the folder " + d + "plain: not a folder"},
+      {{"export", "rom", rom.path, d + "taken"}, d + "taken/modified_game.sfc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + c.args[3]);
+    auto r = fixture::run_navero(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    auto messages = tool_messages(r.err);
+    ASSERT_EQ(messages.size(), 1u) << r.err.substr(0, 2000);
+    EXPECT_NE(messages[0].find(c.message), std::string::npos) << messages[0];
+  }
+  EXPECT_EQ(fixture::read_file(d + "pics/bitmaps"), "k");
+  EXPECT_EQ(fixture::read_file(d + "plain"), "p");
+  EXPECT_TRUE(std::filesystem::is_directory(d + "taken/modified_game.sfc"));
 }
 
 }  // namespace

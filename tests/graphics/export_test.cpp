@@ -132,7 +132,8 @@ TEST(Export, ModifiedRom) {
   EXPECT_TRUE(qo::file_exists(l.folder + "c/modified_game.sfc"));
 }
 
-// Files that cannot be written are reported one by one, and whatever stood in the way stays.
+// Files that cannot be written are reported one by one (a folder that cannot be made once), and
+// whatever stood in the way stays.
 TEST(Export, WriteFailuresAreReported) {
   loaded_t l;
   // A file where the bitmaps folder belongs: not one picture can be written.
@@ -142,12 +143,9 @@ TEST(Export, WriteFailuresAreReported) {
   auto summary = navero_edit::export_data_summary(l.data, navero_edit::export_bitmaps, blocked);
   EXPECT_TRUE(summary.ran);
   EXPECT_EQ(summary.written, 0);
-  ASSERT_EQ(summary.failed.size(), 586u);
-  // Each names the file it could not write.
-  for (std::int32_t i = 0; i < 586; i += 97) {
-    const std::string file = blocked + "bitmaps/" + l.data.catalogue->at(i)->name() + ".bmp";
-    EXPECT_NE(summary.failed[std::size_t(i)].find(file), std::string::npos) << summary.failed[std::size_t(i)];
-  }
+  // One failure naming the folder and why, not one per picture.
+  ASSERT_EQ(summary.failed.size(), 1u);
+  EXPECT_EQ(summary.failed[0], "cannot create the folder " + blocked + "bitmaps: not a folder");
   EXPECT_EQ(fixture::read_file(blocked + "bitmaps"), "k");
 
   // A folder named like the modified ROM, and a file where the folder belongs.

@@ -22,6 +22,39 @@ constexpr std::uint32_t black = 0xFF000000u, white = 0xFFFFFFFFu, red = 0xFFFF00
 
 // --- text element ------------------------------------------------------------------------
 
+// A text wider than its box is cut to what fits plus an ellipsis, whatever its alignment; one
+// that fits, or one being typed into, is whole.
+TEST(text_element, a_text_wider_than_its_box_ends_in_an_ellipsis) {
+  struct case_t {
+    int width;
+    std::string text;
+    int align;
+    bool cut;
+  };
+  const case_t cases[] = {
+      {200, "short", 2, false},  {30, "nowhere (-1)/Unknown", 2, true}, {30, "nowhere (-1)/Unknown", 0, true},
+      {30, "nowhere (-1)/Unknown", 1, true}, {60, "Flag names run long here", 0, true}, {9, "abcdef", 0, true},
+      {30, "", 0, false},
+  };
+  for (const auto& c : cases) {
+    text_t t({10, 0, 10 + c.width, 14}, nullptr, nullptr, 0);
+    t.align = c.align;
+    t.set_text(c.text);
+    EXPECT_EQ(t.clipped(), c.cut) << c.text << " in " << c.width;
+    int width = 0;
+    const auto at = t.text_origin(&width);
+    if (c.cut) {
+      EXPECT_LE(width, c.width) << c.text;
+      EXPECT_GE(at.x, t.rect.left) << c.text << " starts before its box";
+      EXPECT_LE(at.x + width, t.rect.right) << c.text << " ends after its box";
+    }
+    const std::string typed = c.text + "xxxxxxxxxxxxxxxxxxxx";
+    t.display_override = &typed;
+    EXPECT_FALSE(t.clipped()) << "typing shows the whole text";
+    t.display_override = nullptr;
+  }
+}
+
 TEST(text_element, colour_codes_split_and_rejoin) {
   struct case_t {
     std::string full;

@@ -52,6 +52,13 @@ TEST_F(console_window_smoke, opens_with_a_report_when_output_goes_to_a_file_and_
   const unsigned long console = find_window(session.xdotool, title, std::chrono::seconds(5));
   ASSERT_NE(console, 0u);
   EXPECT_NE(printed().find("provinces:"), std::string::npos) << "standard output still gets the report";
+  // Window managers show _NET_WM_NAME, UTF-8: the dash reads as a dash, not as Latin-1 bytes.
+  if (const std::string xprop = find_program("xprop"); !xprop.empty()) {
+    const fixture::run_result_t name = fixture::run_program({xprop, "-id", std::to_string(console), "_NET_WM_NAME"});
+    EXPECT_EQ(name.out, "_NET_WM_NAME(UTF8_STRING) = \"Navero Editor \xE2\x80\x94 Console\"\n") << name.err;
+  } else if (tools_required()) {
+    FAIL() << "xprop is missing";
+  }
   std::string active;
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(xdo({"getactivewindow"}, &active));

@@ -155,10 +155,10 @@ TEST_F(dialogs_smoke, print_leaves_reached_through_submenus_print_their_reports)
     args.insert(args.end(), {"--sram", sram});
     const fixture::run_result_t cli = fixture::run_navero(args);
     ASSERT_EQ(cli.status, 0) << cli.err;
-    // The load's lines end at the first empty line; the editor printed them at its start
-    // (they reach the file with the first report).
-    const std::size_t load_end = cli.out.find("\n\n");
-    ASSERT_NE(load_end, std::string::npos);
+    // The tool prints the load's lines on standard error, ending at the first empty line; the
+    // editor printed them at its start (they reach the file with the first report).
+    const std::size_t load_end = cli.err.find("\n\n");
+    ASSERT_NE(load_end, std::string::npos) << cli.err;
     const std::size_t before = printed().size();
     std::string out;
     for (int attempt = 0; attempt < 3 && out.empty(); ++attempt) {
@@ -167,7 +167,7 @@ TEST_F(dialogs_smoke, print_leaves_reached_through_submenus_print_their_reports)
       choose(c.headers, c.id);
       out = output_after(before);
     }
-    EXPECT_EQ(out, before == 0 ? cli.out : cli.out.substr(load_end + 2));
+    EXPECT_EQ(out, before == 0 ? cli.err.substr(0, load_end + 2) + cli.out : cli.out);
   }
 }
 
