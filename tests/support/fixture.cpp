@@ -74,12 +74,18 @@ std::vector<std::uint8_t> read_bytes(const std::string& path) {
 }
 
 std::string temp_folder(const std::string& tag) {
+#ifdef _WIN32
+  // The Windows build links the fixture for the editor's --demo only; its tests run on Linux.
+  (void)tag;
+  return {};
+#else
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/navero-" + tag + "-XXXXXX";
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   if (!::mkdtemp(buf.data())) return {};
   return std::string(buf.data()) + "/";
+#endif
 }
 
 }  // namespace fixture
