@@ -20,7 +20,6 @@ namespace qo {
 
 namespace {
 
-#ifndef _WIN32  // system_platform_windows.cpp has the Windows side
 struct program_path_t {
   bool set = false;
   std::string folder;
@@ -32,6 +31,7 @@ program_path_t& program_path() {
   return p;
 }
 
+#ifndef _WIN32  // system_platform_windows.cpp has the Windows side
 std::string env_or(const char* name, const std::string& fallback) {
   const char* v = std::getenv(name);
   if (v && *v == '/') return v;  // XDG paths must be absolute to count
@@ -72,7 +72,6 @@ bool is_folder(const std::string& path) {
 void utf8_arguments(int&, char**&) {}
 
 void init_program_path(const char* argv0) {
-  auto& p = program_path();
   std::string path;
   std::vector<char> buf(4096);
   for (;;) {
@@ -91,25 +90,7 @@ void init_program_path(const char* argv0) {
       std::free(real);
     }
   }
-  auto slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    p.folder = "./";
-    p.file = path;
-  } else {
-    p.folder = path.substr(0, slash + 1);
-    p.file = path.substr(slash + 1);
-  }
-  p.set = true;
-}
-
-const std::string& program_folder() {
-  if (!program_path().set) init_program_path();
-  return program_path().folder;
-}
-
-const std::string& program_file() {
-  if (!program_path().set) init_program_path();
-  return program_path().file;
+  set_program_path(path);
 }
 
 static std::string& machine_folder() {
@@ -166,6 +147,29 @@ void create_folder(const std::string& path) {
 }
 
 #endif
+
+void set_program_path(const std::string& path) {
+  auto& p = program_path();
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    p.folder = "./";
+    p.file = path;
+  } else {
+    p.folder = path.substr(0, slash + 1);
+    p.file = path.substr(slash + 1);
+  }
+  p.set = true;
+}
+
+const std::string& program_folder() {
+  if (!program_path().set) init_program_path();
+  return program_path().folder;
+}
+
+const std::string& program_file() {
+  if (!program_path().set) init_program_path();
+  return program_path().file;
+}
 
 bool data_folder(std::string& out) {
   std::string folder;

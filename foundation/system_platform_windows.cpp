@@ -19,17 +19,6 @@ namespace qo {
 
 namespace {
 
-struct program_path_t {
-  bool set = false;
-  std::string folder;
-  std::string file;
-};
-
-program_path_t& program_path() {
-  static program_path_t p;
-  return p;
-}
-
 // Paths inside the program use "/", which every Windows call takes as well.
 std::string forward_slashes(std::string s) {
   for (char& c : s)
@@ -105,7 +94,6 @@ void utf8_arguments(int& argc, char**& argv) {
 }
 
 void init_program_path(const char*) {
-  auto& p = program_path();
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     DWORD n = ::GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
@@ -120,25 +108,7 @@ void init_program_path(const char*) {
     path.resize(path.size() * 2);
   }
   std::string full = forward_slashes(utf8_text(path));
-  auto slash = full.rfind('/');
-  if (slash == std::string::npos) {
-    p.folder = "./";
-    p.file = full;
-  } else {
-    p.folder = full.substr(0, slash + 1);
-    p.file = full.substr(slash + 1);
-  }
-  p.set = true;
-}
-
-const std::string& program_folder() {
-  if (!program_path().set) init_program_path();
-  return program_path().folder;
-}
-
-const std::string& program_file() {
-  if (!program_path().set) init_program_path();
-  return program_path().file;
+  set_program_path(full);
 }
 
 void set_machine_folder(const std::string& folder) { machine_folder() = with_slash(folder); }
