@@ -5,12 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "foundation/file_syscalls.h"
+#include "foundation/filedata_parts.h"
 
 namespace qo {
 
@@ -21,36 +21,12 @@ file_syscalls_t& file_syscalls() {
   return calls;
 }
 
-void filedata_t::allocate(std::uint32_t new_size) {
-  storage.assign(std::size_t(new_size) + 1, 0);
-  size = new_size;
-  name = "allocated";
-}
-
 namespace {
-
-load_result_t load_failure(load_error_t error, std::string message) {
-  load_result_t r;
-  r.error = error;
-  r.message = std::move(message);
-  return r;
-}
-
-std::string for_kind(const file_kind_t& kind) {
-  return kind.name && *kind.name ? std::string(" for a ") + kind.name : std::string();
-}
 
 // The regular-file and size checks on metadata from stat or fstat.
 load_result_t check_metadata(const struct stat& st, const std::string& path, const file_kind_t& kind) {
   if (!S_ISREG(st.st_mode)) return load_failure(load_error_t::not_a_file, path + " is not a regular file");
-  const std::uint64_t size = std::uint64_t(st.st_size);
-  const std::uint64_t most = std::min(kind.max_bytes, max_load_bytes);
-  if (size > most) {
-    return load_failure(load_error_t::too_large, path + " is too large" + for_kind(kind) + ": " +
-                                                     std::to_string(size) + " bytes, at most " +
-                                                     std::to_string(most) + " bytes");
-  }
-  return {};
+  return check_load_size(std::uint64_t(st.st_size), path, kind);
 }
 
 }  // namespace
@@ -85,15 +61,11 @@ load_result_t file_load_checked(filedata_t& file, const std::string& path, const
     if (n < 0) {
       std::string why = std::strerror(errno);
       ::close(fd);
-      return load_failure(load_error_t::read_failed, "cannot read " + path + ": " + why + " (after " +
-                                                         std::to_string(got) + " of " + std::to_string(expected) +
-                                                         " bytes)");
+      return read_failure(path, why, got, expected);
     }
     if (n == 0) {
       ::close(fd);
-      return load_failure(load_error_t::read_failed, "cannot read " + path + ": the file ended after " +
-                                                         std::to_string(got) + " of " + std::to_string(expected) +
-                                                         " bytes");
+      return read_failure(path, "", got, expected);
     }
     got += std::size_t(n);
   }
@@ -103,27 +75,6 @@ load_result_t file_load_checked(filedata_t& file, const std::string& path, const
   file.size = std::uint32_t(got);
   file.name = path;
   return {};
-}
-
-load_result_t file_load_checked(filedata_t& file, const std::string& path, std::uint64_t max_bytes) {
-  return file_load_checked(file, path, file_kind_t{"", max_bytes});
-}
-
-bool file_load(filedata_t& file, const std::string& path) { return bool(file_load_checked(file, path)); }
-
-void file_unload(filedata_t& file) {
-  file.storage.clear();
-  file.storage.shrink_to_fit();
-  file.size = 0;
-  file.name.clear();
-}
-
-bool file_save(const filedata_t& file, const std::string& path, const write_options_t& options) {
-  return bool(safe_write(path, file.bytes(), options));
-}
-
-bool file_write(const void* bytes, std::size_t size, const std::string& path, const write_options_t& options) {
-  return bool(safe_write(path, {static_cast<const std::uint8_t*>(bytes), size}, options));
 }
 
 bool file_exists(const std::string& path) {

@@ -4,32 +4,16 @@
 #include <algorithm>
 
 #include "foundation/filedata.h"
+#include "foundation/filedata_parts.h"
 #include "foundation/windows_text.h"
 
 namespace qo {
 
-void filedata_t::allocate(std::uint32_t new_size) {
-  storage.assign(std::size_t(new_size) + 1, 0);
-  size = new_size;
-  name = "allocated";
-}
-
 namespace {
-
-load_result_t load_failure(load_error_t error, std::string message) {
-  load_result_t r;
-  r.error = error;
-  r.message = std::move(message);
-  return r;
-}
 
 HANDLE open_to_look(const std::wstring& path) {
   return ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
-
-std::string for_kind(const file_kind_t& kind) {
-  return kind.name && *kind.name ? std::string(" for a ") + kind.name : std::string();
 }
 
 load_result_t not_a_file(const std::string& path) {
@@ -45,13 +29,7 @@ bool device_name(const std::string& path) {
 // The regular-file and size checks on what the file system says of the file.
 load_result_t check_metadata(DWORD attributes, std::uint64_t size, const std::string& path, const file_kind_t& kind) {
   if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return not_a_file(path);
-  const std::uint64_t most = std::min(kind.max_bytes, max_load_bytes);
-  if (size > most) {
-    return load_failure(load_error_t::too_large, path + " is too large" + for_kind(kind) + ": " +
-                                                     std::to_string(size) + " bytes, at most " +
-                                                     std::to_string(most) + " bytes");
-  }
-  return {};
+  return check_load_size(size, path, kind);
 }
 
 load_result_t cannot_read(const std::string& path, const std::string& why) {
@@ -100,15 +78,11 @@ load_result_t file_load_checked(filedata_t& file, const std::string& path, const
     if (!::ReadFile(h, buf.data() + got, want, &n, nullptr)) {
       std::string why = windows_error_text(::GetLastError());
       ::CloseHandle(h);
-      return load_failure(load_error_t::read_failed, "cannot read " + path + ": " + why + " (after " +
-                                                         std::to_string(got) + " of " + std::to_string(expected) +
-                                                         " bytes)");
+      return read_failure(path, why, got, expected);
     }
     if (n == 0) {
       ::CloseHandle(h);
-      return load_failure(load_error_t::read_failed, "cannot read " + path + ": the file ended after " +
-                                                         std::to_string(got) + " of " + std::to_string(expected) +
-                                                         " bytes");
+      return read_failure(path, "", got, expected);
     }
     got += n;
   }
@@ -118,27 +92,6 @@ load_result_t file_load_checked(filedata_t& file, const std::string& path, const
   file.size = std::uint32_t(got);
   file.name = path;
   return {};
-}
-
-load_result_t file_load_checked(filedata_t& file, const std::string& path, std::uint64_t max_bytes) {
-  return file_load_checked(file, path, file_kind_t{"", max_bytes});
-}
-
-bool file_load(filedata_t& file, const std::string& path) { return bool(file_load_checked(file, path)); }
-
-void file_unload(filedata_t& file) {
-  file.storage.clear();
-  file.storage.shrink_to_fit();
-  file.size = 0;
-  file.name.clear();
-}
-
-bool file_save(const filedata_t& file, const std::string& path, const write_options_t& options) {
-  return bool(safe_write(path, file.bytes(), options));
-}
-
-bool file_write(const void* bytes, std::size_t size, const std::string& path, const write_options_t& options) {
-  return bool(safe_write(path, {static_cast<const std::uint8_t*>(bytes), size}, options));
 }
 
 bool file_exists(const std::string& path) {

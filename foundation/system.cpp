@@ -1,5 +1,6 @@
 // System services on Linux: folders from XDG, console and log channels, clock, bits, CRC-32.
 #include "foundation/system.h"
+#include "foundation/system_platform.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,7 +20,6 @@ namespace qo {
 
 namespace {
 
-#ifndef _WIN32  // system_platform_windows.cpp has the Windows side
 struct program_path_t {
   bool set = false;
   std::string folder;
@@ -31,6 +31,7 @@ program_path_t& program_path() {
   return p;
 }
 
+#ifndef _WIN32  // system_platform_windows.cpp has the Windows side
 std::string env_or(const char* name, const std::string& fallback) {
   const char* v = std::getenv(name);
   if (v && *v == '/') return v;  // XDG paths must be absolute to count
@@ -48,11 +49,6 @@ std::string with_slash(std::string s) {
   return s;
 }
 
-bool is_folder(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool writable_folder(const std::string& path) {
   make_folders(path);
   return is_folder(path) && ::access(path.c_str(), W_OK | X_OK) == 0;
@@ -68,10 +64,14 @@ output_capture_t*& capture_head(output_capture_t::channel_t ch) {
 }  // namespace
 
 #ifndef _WIN32
+bool is_folder(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 void utf8_arguments(int&, char**&) {}
 
 void init_program_path(const char* argv0) {
-  auto& p = program_path();
   std::string path;
   std::vector<char> buf(4096);
   for (;;) {
@@ -90,25 +90,7 @@ void init_program_path(const char* argv0) {
       std::free(real);
     }
   }
-  auto slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    p.folder = "./";
-    p.file = path;
-  } else {
-    p.folder = path.substr(0, slash + 1);
-    p.file = path.substr(slash + 1);
-  }
-  p.set = true;
-}
-
-const std::string& program_folder() {
-  if (!program_path().set) init_program_path();
-  return program_path().folder;
-}
-
-const std::string& program_file() {
-  if (!program_path().set) init_program_path();
-  return program_path().file;
+  set_program_path(path);
 }
 
 static std::string& machine_folder() {
@@ -147,6 +129,48 @@ bool system_folder(std::string& out, int kind) {
   return true;
 }
 
+void make_folders(const std::string& path) {
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    if (path[i] == '/' || path[i] == '\\') create_folder(path.substr(0, i));
+  }
+}
+
+std::string make_one_folder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) == 0) return {};
+  const int why = errno;
+  if (is_folder(path)) return {};
+  return why == EEXIST ? "not a folder" : std::strerror(why);
+}
+
+void create_folder(const std::string& path) {
+  if (!path.empty()) ::mkdir(path.c_str(), 0777);
+}
+
+#endif
+
+void set_program_path(const std::string& path) {
+  auto& p = program_path();
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    p.folder = "./";
+    p.file = path;
+  } else {
+    p.folder = path.substr(0, slash + 1);
+    p.file = path.substr(slash + 1);
+  }
+  p.set = true;
+}
+
+const std::string& program_folder() {
+  if (!program_path().set) init_program_path();
+  return program_path().folder;
+}
+
+const std::string& program_file() {
+  if (!program_path().set) init_program_path();
+  return program_path().file;
+}
+
 bool data_folder(std::string& out) {
   std::string folder;
   if (!system_folder(folder, 1)) return false;
@@ -160,32 +184,17 @@ bool data_folder(std::string& out) {
   return true;
 }
 
-void make_folders(const std::string& path) {
-  for (std::size_t i = 1; i < path.size(); ++i) {
-    if (path[i] == '/' || path[i] == '\\') create_folder(path.substr(0, i));
-  }
-}
-
 std::string make_folders_problem(const std::string& path) {
   std::string whole = path;
   while (whole.size() > 1 && (whole.back() == '/' || whole.back() == '\\')) whole.pop_back();
   for (std::size_t i = 1; i <= whole.size(); ++i) {
     if (i < whole.size() && whole[i] != '/' && whole[i] != '\\') continue;
     std::string part = whole.substr(0, i);
-    if (::mkdir(part.c_str(), 0777) == 0) continue;
-    const int why = errno;
-    if (is_folder(part)) continue;
     // The first part that is no folder names the fault, not the last one the user gave.
-    return part + ": " + (why == EEXIST ? "not a folder" : std::strerror(why));
+    if (std::string why = make_one_folder(part); !why.empty()) return part + ": " + why;
   }
   return {};
 }
-
-void create_folder(const std::string& path) {
-  if (!path.empty()) ::mkdir(path.c_str(), 0777);
-}
-
-#endif
 
 path_parts_t path_parts(const std::string& path) {
   const std::size_t sep = path.find_last_of("/\\");

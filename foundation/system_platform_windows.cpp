@@ -12,22 +12,12 @@
 #include <vector>
 
 #include "foundation/system.h"
+#include "foundation/system_platform.h"
 #include "foundation/windows_text.h"
 
 namespace qo {
 
 namespace {
-
-struct program_path_t {
-  bool set = false;
-  std::string folder;
-  std::string file;
-};
-
-program_path_t& program_path() {
-  static program_path_t p;
-  return p;
-}
 
 // Paths inside the program use "/", which every Windows call takes as well.
 std::string forward_slashes(std::string s) {
@@ -39,12 +29,6 @@ std::string forward_slashes(std::string s) {
 std::string with_slash(std::string s) {
   if (s.empty() || (s.back() != '/' && s.back() != '\\')) s += '/';
   return s;
-}
-
-bool is_folder(const std::string& path) {
-  std::wstring w = wide_text(path);
-  DWORD a = w.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(w.c_str());
-  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // A folder we may create files in: tried by creating one.
@@ -84,6 +68,12 @@ struct console_setup_t {
 
 }  // namespace
 
+bool is_folder(const std::string& path) {
+  std::wstring w = wide_text(path);
+  DWORD a = w.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(w.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 void* allocate_aligned(std::size_t alignment, std::size_t size) { return _aligned_malloc(size, alignment); }
 void free_aligned(void* p) { _aligned_free(p); }
 
@@ -104,7 +94,6 @@ void utf8_arguments(int& argc, char**& argv) {
 }
 
 void init_program_path(const char*) {
-  auto& p = program_path();
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     DWORD n = ::GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
@@ -119,25 +108,7 @@ void init_program_path(const char*) {
     path.resize(path.size() * 2);
   }
   std::string full = forward_slashes(utf8_text(path));
-  auto slash = full.rfind('/');
-  if (slash == std::string::npos) {
-    p.folder = "./";
-    p.file = full;
-  } else {
-    p.folder = full.substr(0, slash + 1);
-    p.file = full.substr(slash + 1);
-  }
-  p.set = true;
-}
-
-const std::string& program_folder() {
-  if (!program_path().set) init_program_path();
-  return program_path().folder;
-}
-
-const std::string& program_file() {
-  if (!program_path().set) init_program_path();
-  return program_path().file;
+  set_program_path(full);
 }
 
 void set_machine_folder(const std::string& folder) { machine_folder() = with_slash(folder); }
@@ -171,19 +142,6 @@ bool system_folder(std::string& out, int kind) {
   return true;
 }
 
-bool data_folder(std::string& out) {
-  std::string folder;
-  if (!system_folder(folder, 1)) return false;
-  for (const char* part : {"qo", "navero"}) {
-    folder += part;
-    folder += '/';
-    create_folder(folder);
-  }
-  if (!is_folder(folder)) return false;
-  out = folder;
-  return true;
-}
-
 void make_folders(const std::string& path) {
   // A drive ("C:/") or server share ("//server/share/") is there already.
   for (std::size_t i = 1; i < path.size(); ++i) {
@@ -196,23 +154,15 @@ void create_folder(const std::string& path) {
   if (!w.empty()) ::CreateDirectoryW(w.c_str(), nullptr);
 }
 
-std::string make_folders_problem(const std::string& path) {
-  std::string whole = path;
-  while (whole.size() > 1 && (whole.back() == '/' || whole.back() == '\\')) whole.pop_back();
-  for (std::size_t i = 1; i <= whole.size(); ++i) {
-    if (i < whole.size() && whole[i] != '/' && whole[i] != '\\') continue;
-    std::string part = whole.substr(0, i);
-    // A drive ("C:") is there already.
-    if (part.size() == 2 && part[1] == ':') continue;
-    std::wstring w = wide_text(part);
-    if (!w.empty() && ::CreateDirectoryW(w.c_str(), nullptr)) continue;
-    const DWORD why = ::GetLastError();
-    if (is_folder(part)) continue;
-    // The first part that is no folder names the fault, not the last one the user gave.
-    if (why == ERROR_ALREADY_EXISTS) return part + ": not a folder";
-    return part + ": " + (why == ERROR_ACCESS_DENIED ? "permission denied" : "cannot be made (error " + std::to_string(why) + ")");
-  }
-  return {};
+std::string make_one_folder(const std::string& path) {
+  // A drive ("C:") is there already.
+  if (path.size() == 2 && path[1] == ':') return {};
+  std::wstring w = wide_text(path);
+  if (!w.empty() && ::CreateDirectoryW(w.c_str(), nullptr)) return {};
+  const DWORD why = ::GetLastError();
+  if (is_folder(path)) return {};
+  if (why == ERROR_ALREADY_EXISTS) return "not a folder";
+  return why == ERROR_ACCESS_DENIED ? "permission denied" : "cannot be made (error " + std::to_string(why) + ")";
 }
 
 }  // namespace qo

@@ -50,16 +50,6 @@ int desktop_double_click_ms() {
 
 int desktop_double_click_distance() { return double_click_distance; }
 
-bool click_tracker_t::press(int button, point_t<int> at, std::int64_t ms) {
-  bool twice = button == button_ && ms - ms_ <= time_ms_ && std::abs(at.x - at_.x) <= distance_ &&
-               std::abs(at.y - at_.y) <= distance_;
-  // A double click ends the pair: a third press starts a new one.
-  button_ = twice ? -1 : button;
-  at_ = at;
-  ms_ = ms;
-  return twice;
-}
-
 int desktop_scale_factor() {
   int s = std::atoi(env("GDK_SCALE").c_str());
   return s >= 1 && s <= 16 ? s : 0;

@@ -21,16 +21,6 @@ int desktop_double_click_distance() {
   return d >= 1 && d <= 64 ? d : double_click_distance;
 }
 
-bool click_tracker_t::press(int button, point_t<int> at, std::int64_t ms) {
-  bool twice = button == button_ && ms - ms_ <= time_ms_ && std::abs(at.x - at_.x) <= distance_ &&
-               std::abs(at.y - at_.y) <= distance_;
-  // A double click ends the pair: a third press starts a new one.
-  button_ = twice ? -1 : button;
-  at_ = at;
-  ms_ = ms;
-  return twice;
-}
-
 // The display's density comes from SDL on Windows.
 int desktop_scale_factor() { return 0; }
 
