@@ -47,7 +47,16 @@ echo "== Windows build (MinGW-w64) and its tests under Wine"
 scripts/windows-deps.sh
 cmake --preset windows -DNAVERO_WERROR=ON >/dev/null
 cmake --build --preset windows -j"$jobs"
-NAVERO_WINDOWS_BIN="$PWD/build-windows/bin" WINEPREFIX="$PWD/build-windows/wine" \
-  ctest --preset release -j"$jobs" -R '^windows_' --no-tests=error
+# Wine's own services start with the first program run and inherit its standard error: started
+# here first, under a server kept alive until the tests end, their messages stay out of the
+# outputs the tests compare.
+export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all
+wineserver -p || true
+wineboot -u >/dev/null 2>&1 || true
+status=0
+NAVERO_WINDOWS_BIN="$PWD/build-windows/bin" \
+  ctest --preset release -j"$jobs" -R '^windows_' --no-tests=error || status=$?
+wineserver -k || true
+[ "$status" -eq 0 ]
 
 echo "== all tests passed"

@@ -24,7 +24,13 @@ namespace fs = std::filesystem;
 using bytes_t = std::vector<std::uint8_t>;
 
 // What the tool may use for any of these files: address space, processor and clock seconds.
+#ifdef __SANITIZE_ADDRESS__
+// The address sanitizer reserves terabytes of shadow memory and runs several times slower: its
+// build checks the same refusals with the time alone, the release build checks the memory bound.
+constexpr fixture::child_limits_t budget{0, 20, 60, 0};
+#else
 constexpr fixture::child_limits_t budget{100ul << 20, 2, 30, 0};
+#endif
 constexpr std::uint64_t gib = std::uint64_t(1) << 30;
 
 bytes_t bytes_of(const std::string& s) { return {s.begin(), s.end()}; }

@@ -30,12 +30,29 @@ inline void use_build_wine_prefix(const std::string& bin) {
   ::setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);  // no offer to download .NET or HTML engines
 }
 
+// Standard error less Wine's own lines ("wine: ..."): a helper process of Wine's (its console
+// host) sometimes crashes under load and says so on the program's standard error. A crash of the
+// program itself still shows in its exit status, which the tests compare.
+inline std::string without_wine_lines(const std::string& err) {
+  std::string kept;
+  std::size_t at = 0;
+  while (at < err.size()) {
+    std::size_t end = err.find('\n', at);
+    end = end == std::string::npos ? err.size() : end + 1;
+    if (err.compare(at, 6, "wine: ") != 0) kept.append(err, at, end - at);
+    at = end;
+  }
+  return kept;
+}
+
 // Runs bin/<program> under Wine with the arguments.
 inline run_result_t run_windows(const std::string& wine, const std::string& program,
                                 const std::vector<std::string>& args) {
   std::vector<std::string> argv{wine, windows_bin() + program};
   argv.insert(argv.end(), args.begin(), args.end());
-  return run_program(argv);
+  run_result_t r = run_program(argv);
+  r.err = without_wine_lines(r.err);
+  return r;
 }
 
 }  // namespace fixture
