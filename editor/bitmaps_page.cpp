@@ -455,9 +455,8 @@ std::int32_t bitmaps::shown_entry() const {
 }
 
 bool bitmaps::import_picture_dialog() {
-  rom_imports_t* imports = callback ? callback->rom_imports() : nullptr;
   const std::int32_t entry = shown_entry();
-  if (!imports || entry < 0 || !data || !data->rom_loaded()) {
+  if (!callback || entry < 0 || !data || !data->rom_loaded()) {
     report_failure("can't import picture: no catalogue entry shown\n\n");
     return false;
   }
@@ -467,7 +466,7 @@ bool bitmaps::import_picture_dialog() {
   std::string name = qo::safe_file_name(current->name() ? current->name() : "picture") + ".png";
   if (!top->file_dialog(false, "Import picture", "Pictures\t*.png;*.bmp\tPNG\t*.png\tBMP\t*.bmp\t", name))
     return false;
-  if (!imports->import_file(*data, entry, name)) return false;
+  if (!report(callback->import_picture(entry, name))) return false;
   // The entry changed in place: every element showing it draws it again.
   picture_changed_ = true;
   place_picture();

@@ -34,8 +34,11 @@ class gui_t : public qo::gui::window_t::gui_interface_t {
    public:
     ~callback_interface_t() override = default;
     virtual void request_refresh() = 0;
-    // Pictures imported into the ROM image in memory; null when the owner keeps none.
-    virtual rom_imports_t* rom_imports() { return nullptr; }
+    // Imports a picture file into catalogue entry `entry` of the ROM image in memory.
+    virtual outcome_t import_picture(std::int32_t entry, const std::string& path) {
+      (void)entry;
+      return outcome_t::failed("can't import picture " + path + ": no ROM image to import into\n\n");
+    }
   };
 
   struct page_entry {
@@ -98,7 +101,9 @@ class gui_t : public qo::gui::window_t::gui_interface_t {
    public:
     explicit callback_t(gui_t* g) : owner(g) {}
     void request_refresh() override;
-    rom_imports_t* rom_imports() override { return &owner->session.imports(); }
+    outcome_t import_picture(std::int32_t entry, const std::string& path) override {
+      return owner->session.import_picture(entry, path);
+    }
     gui_t* owner;
   } callback{this};
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "editor/user_report.h"
 #include "foundation/bitmap.h"
 #include "game/data.h"
 
@@ -13,9 +14,9 @@ namespace navero_edit {
 class rom_imports_t {
  public:
   // Reads the picture file and puts it into catalogue entry `entry` of the image in memory
-  // (the checks of the import command); the catalogue entry then shows it. Prints what
-  // happened; on any failure nothing changes. True when imported.
-  bool import_file(data_t& data, std::int32_t entry, const std::string& path);
+  // (the checks of the import command); the catalogue entry then shows it. On any failure
+  // nothing changes; the outcome says what happened.
+  outcome_t import_file(data_t& data, std::int32_t entry, const std::string& path);
   // The image holds imports that no file has received yet.
   bool unwritten() const { return unwritten_; }
   // The image in memory was written whole (the modified ROM).

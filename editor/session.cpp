@@ -1,7 +1,7 @@
 // The editing session: loads that change nothing when they fail, saves guarded against another
 // program's writes, the recovery copy, undo and redo.
 //
-// Sections: loads; saves; recovery copy; exports; edits.
+// Sections: loads; saves; recovery copy; exports and imports; edits.
 #include "editor/session.h"
 
 #include <cstdio>
@@ -154,6 +154,10 @@ outcome_t session_t::export_data(int mode, const std::string& folder) {
   if (mode == export_bitmaps)
     return outcome_t::done("exported " + std::to_string(summary.written) + " pictures to " + summary.target + "\n");
   return outcome_t::done(std::string("wrote ") + what + " to " + summary.target + "\n");
+}
+
+outcome_t session_t::import_picture(std::int32_t entry, const std::string& path) {
+  return imports_.import_file(data_, entry, path);
 }
 
 // --- edits ---------------------------------------------------------------------------------

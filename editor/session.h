@@ -59,6 +59,9 @@ class session_t {
 
   // An export of the Export menu (the modified ROM goes next to the ROM when folder is empty).
   outcome_t export_data(int mode, const std::string& folder);
+  // Puts the picture file into catalogue entry `entry` of the ROM image in memory; a failure
+  // changes nothing. The modified ROM export writes it to a file.
+  outcome_t import_picture(std::int32_t entry, const std::string& path);
   // Imports not yet written to a modified ROM.
   bool imports_unwritten() const { return imports_.unwritten() && data_.rom_loaded(); }
 
@@ -75,11 +78,12 @@ class session_t {
   // The last ROM load failed (shown only while no valid ROM is loaded).
   bool rom_bad() const { return rom_bad_; }
 
+  // The game data the pages edit in place.
   data_t& data() { return data_; }
   const data_t& data() const { return data_; }
-  history_t& history() { return history_; }
-  recovery_t& recovery() { return recovery_; }
-  rom_imports_t& imports() { return imports_; }
+  const history_t& history() const { return history_; }
+  const recovery_t& recovery() const { return recovery_; }
+  const rom_imports_t& imports() const { return imports_; }
 
  private:
   // A save file was loaded from path (its bytes are in data).

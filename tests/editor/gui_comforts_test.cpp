@@ -53,7 +53,11 @@ TEST_F(comforts_test, undo_and_redo_step_through_committed_edits_across_slots) {
   EXPECT_EQ(title(), name);
   set_flag(0, 0);
   set_flag(1, 0);
-  ed->gui->session.history().loaded(ed->data());  // start from known bytes, as if loaded so
+  // Start from known bytes: saved, then loaded again (a load starts the history over).
+  ed->ctrl('s');
+  ed->hl->dialog_answers.push_back(files.sram);
+  ed->ctrl('o');
+  ASSERT_FALSE(ed->gui->session.history().can_undo());
   ed->frame();
   EXPECT_EQ(title(), name);
 

@@ -10,6 +10,8 @@
 #include "disasm/exports.h"
 #include "editor/session.h"
 #include "foundation/system.h"
+#include "graphics/catalogue.h"
+#include "graphics/png_file.h"
 #include "tests/editor/editor_harness.h"
 
 namespace {
@@ -67,6 +69,16 @@ class session_test : public ::testing::Test {
       files.write("game.srm", other);
     }
   }
+  // A picture for the catalogue entry `name`, one pixel moved to the next colour.
+  std::string edited_picture(const char* name) {
+    const navero_edit::bitmaps_t& catalogue = *session->data().catalogue;
+    const std::int32_t entry = catalogue[name];
+    if (entry < 0) return {};
+    qo::bitmap_t edited = *catalogue.at(entry);
+    edited.row(9)[13] = std::uint8_t((edited.row(9)[13] + 1) % 16);
+    return files.write("edited.png", *qo::gfx::encode_png(edited));
+  }
+  std::int32_t entry_of(const char* name) { return (*session->data().catalogue)[name]; }
   bool copy_exists() { return std::filesystem::exists(navero_edit::recovery_file_for(files.sram)); }
   std::vector<std::uint8_t> memory() {
     const navero_edit::data_t& d = session->data();
@@ -144,6 +156,20 @@ TEST_F(session_test, each_operation_in_each_state) {
         {ok, question_t::none, as_before, false, true},
         {ok, question_t::none, as_before, false, true},
         {ok, question_t::none, as_before, true, false}}},
+      {"import a picture",
+       [=](session_test& t) {
+         return done(t.session->import_picture(t.entry_of("magic.flame"), t.edited_picture("magic.flame")));
+       },
+       {{ok, question_t::none, as_before, false, false},
+        {ok, question_t::none, as_before, false, true},
+        {ok, question_t::none, as_before, false, true},
+        {ok, question_t::none, as_before, true, false}}},
+      {"import a file that is no picture",
+       [=](session_test& t) { return done(t.session->import_picture(t.entry_of("magic.flame"), t.bad_rom)); },
+       {{failed, question_t::none, as_before, false, false},
+        {failed, question_t::none, as_before, false, true},
+        {failed, question_t::none, as_before, false, true},
+        {failed, question_t::none, as_before, true, false}}},
   };
   for (const auto& row : rows)
     for (int state : {clean, unsaved, changed_on_disk, recovery_pending}) {
@@ -178,6 +204,13 @@ TEST_F(session_test, each_operation_in_each_state) {
         EXPECT_EQ(std::vector<std::uint8_t>(session->data().image().begin(), session->data().image().end()),
                   rom_before);
         EXPECT_EQ(r.outcome.line, bad_rom + " is not a compatible ROM!\n");
+      }
+      if (op.starts_with("import")) {
+        const bool imported = op == "import a picture";
+        EXPECT_EQ(session->imports_unwritten(), imported);
+        EXPECT_EQ(std::vector<std::uint8_t>(session->data().image().begin(), session->data().image().end()) !=
+                      rom_before,
+                  imported);
       }
       if (op == "load the save again" && state == recovery_pending) {
         EXPECT_TRUE(session->recovery_offer());
