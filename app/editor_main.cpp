@@ -87,7 +87,8 @@ bool write_demo(options_t& o) {
   }
   o.rom = folder + "demo.sfc";
   o.sram = folder + "demo.srm";
-  for (const auto& [path, bytes] : {std::pair{o.rom, fixture::build_rom(1)}, std::pair{o.sram, fixture::build_sram(1)}}) {
+  for (const auto& [path, bytes] :
+       {std::pair{o.rom, fixture::build_rom(1)}, std::pair{o.sram, fixture::build_sram(1)}}) {
     qo::write_result_t written = qo::safe_write(path, bytes);
     if (!written) {
       std::fprintf(stderr, "navero-editor: cannot write the demo file %s: %s\n", path.c_str(), written.message.c_str());

@@ -92,9 +92,8 @@ struct session_t {
     // -displayfd: the server says which display it took.
     int fds[2];
     if (::pipe(fds) != 0) return;
-    xvfb = spawn_with_stdout({xvfb_path, "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-                              "-noreset"},
-                             fds[1]);
+    xvfb = spawn_with_stdout(
+        {xvfb_path, "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"}, fds[1]);
     ::close(fds[1]);
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
@@ -248,15 +247,24 @@ void report(benchmark::State& state, bool start) {
     for (const auto& [k, v] : c.counters) sums[k] += v;
   }
   for (const auto& [k, v] : sums)
-    if (start ? k != "gone" : k == "gone") state.counters[k] = benchmark::Counter(v, benchmark::Counter::kAvgIterations);
+    if (start ? k != "gone" : k == "gone")
+      state.counters[k] = benchmark::Counter(v, benchmark::Counter::kAvgIterations);
 }
 
 void start_to_first_frame(benchmark::State& state) { report(state, true); }
 void close_to_exit(benchmark::State& state) { report(state, false); }
 
-BENCHMARK(start_to_first_frame)->UseManualTime()->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)
+BENCHMARK(start_to_first_frame)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(close_to_exit)->UseManualTime()->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)
+BENCHMARK(close_to_exit)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

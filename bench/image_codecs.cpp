@@ -49,8 +49,8 @@ double ours_us(const bytes_t& jpeg) {
 
 double turbo_us(tjhandle h, const bytes_t& jpeg, bytes_t& out) {
   const double t0 = cpu_us();
-  benchmark::DoNotOptimize(tjDecompress2(h, jpeg.data(), jpeg.size(), out.data(), pic_width, 0, pic_height,
-                                         TJPF_BGRA, 0));
+  benchmark::DoNotOptimize(
+      tjDecompress2(h, jpeg.data(), jpeg.size(), out.data(), pic_width, 0, pic_height, TJPF_BGRA, 0));
   return cpu_us() - t0;
 }
 
@@ -92,7 +92,11 @@ void BM_jpeg_ratio_to_libjpeg_turbo(benchmark::State& state) {
   state.counters["ours_over_libjpeg_turbo"] = ratio;
   state.counters["goal_at_most"] = 3;
 }
-BENCHMARK(BM_jpeg_ratio_to_libjpeg_turbo)->Arg(TJSAMP_420)->Arg(TJSAMP_444)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_jpeg_ratio_to_libjpeg_turbo)
+    ->Arg(TJSAMP_420)
+    ->Arg(TJSAMP_444)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void decode_throughput(benchmark::State& state, const bytes_t& file) {
   qo::bitmap_t b;
@@ -110,10 +114,7 @@ BENCHMARK(BM_bmp_decode)->Arg(1)->Arg(4)->Arg(8)->Arg(24)->Arg(32)->Unit(benchma
 void BM_tga_decode(benchmark::State& state) {
   decode_throughput(state, fixture::make_tga(picture(), int(state.range(0)), state.range(1) != 0, false));
 }
-BENCHMARK(BM_tga_decode)
-    ->ArgsProduct({{16, 24, 32}, {0, 1}})
-    ->ArgNames({"bits", "rle"})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_tga_decode)->ArgsProduct({{16, 24, 32}, {0, 1}})->ArgNames({"bits", "rle"})->Unit(benchmark::kMicrosecond);
 
 void BM_tga_encode(benchmark::State& state) {
   qo::bitmap_t b;

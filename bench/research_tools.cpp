@@ -69,7 +69,6 @@ void dump_json(benchmark::State& state) {
 }
 BENCHMARK(dump_json)->Unit(benchmark::kMicrosecond);
 
-
 // The label file of 40,000 cartridge places that all bear one name, against the same places
 // with a name each, in one run: the "_<n>" suffixes must cost about what distinct names cost.
 void labels_one_name(benchmark::State& state, qo::label_format_t format) {

@@ -43,16 +43,13 @@ void load_section(const db_t& section, std::optional<std::string_view> prefix, n
     if (!key) {
       // The standard conversion would end the run here; the entry is left out instead.
       std::string message;
-      append_format(message, "%s: key \"%s\" %s, skipped\n", section.full_name().c_str(), entry->name.c_str(),
-                    problem);
+      append_format(message, "%s: key \"%s\" %s, skipped\n", section.full_name().c_str(), entry->name.c_str(), problem);
       if (!reported || reported->add(message)) print_text(message);
       continue;
     }
     if (map.count(*key)) continue;
-    if (prefix)
-      map.emplace(*key, std::string(*prefix) + "." + *entry->value);
-    else
-      map.emplace(*key, *entry->value);
+    if (prefix) map.emplace(*key, std::string(*prefix) + "." + *entry->value);
+    else map.emplace(*key, *entry->value);
   }
 }
 

@@ -8,8 +8,8 @@
 namespace qo {
 
 std::uint8_t status_flags_t::pack() const {
-  return std::uint8_t(carry | zero << 1 | irq_disable << 2 | decimal << 3 | index8 << 4 | accum8 << 5 |
-                      overflow << 6 | negative << 7);
+  return std::uint8_t(carry | zero << 1 | irq_disable << 2 | decimal << 3 | index8 << 4 | accum8 << 5 | overflow << 6 |
+                      negative << 7);
 }
 
 void status_flags_t::unpack(std::uint8_t bits) {
@@ -32,10 +32,8 @@ std::uint32_t data_key(const cpu_decoder_t& d, std::uint32_t v) { return v < 0x8
 
 // The name for key from the data map, else the value in the given format.
 void name_or(std::string& out, const name_map_t& map, std::uint32_t key, const char* format, std::uint32_t v) {
-  if (const std::string* name = find_name(map, key))
-    out += *name;
-  else
-    append_format(out, format, v);
+  if (const std::string* name = find_name(map, key)) out += *name;
+  else append_format(out, format, v);
 }
 
 // Function map, then label map; else a generated label that is also recorded as pending.
@@ -104,15 +102,9 @@ void build_operand(cpu_decoder_t& d, const opcode_t& op, std::size_t offset, int
       name_or(o, d.data_map, data_key(d, w), "[$%.4x]", w);
       o += ",X";
       break;
-    case addr_mode_t::accumulator:
-      o += 'A';
-      break;
-    case addr_mode_t::block_move:
-      append_format(o, "$%.2x, $%.2x", b1, unsigned(byte_at(d.rom, offset + 2)));
-      break;
-    case addr_mode_t::direct:
-      name_or(o, d.data_map, b1, "$%.2x", b1);
-      break;
+    case addr_mode_t::accumulator: o += 'A'; break;
+    case addr_mode_t::block_move: append_format(o, "$%.2x, $%.2x", b1, unsigned(byte_at(d.rom, offset + 2))); break;
+    case addr_mode_t::direct: name_or(o, d.data_map, b1, "$%.2x", b1); break;
     case addr_mode_t::direct_x:
       name_or(o, d.data_map, b1, "$%.2x", b1);
       o += ",X";
@@ -151,8 +143,7 @@ void build_operand(cpu_decoder_t& d, const opcode_t& op, std::size_t offset, int
     case addr_mode_t::return_interrupt:
     case addr_mode_t::return_short:
     case addr_mode_t::return_long:
-    case addr_mode_t::implied:
-      break;
+    case addr_mode_t::implied: break;
     case addr_mode_t::relative: {
       std::uint32_t t16 = (pc16 + 2 + std::uint32_t(std::int32_t(std::int8_t(b1)))) & 0xFFFF;
       d.target = bank | t16;
@@ -176,23 +167,13 @@ void build_operand(cpu_decoder_t& d, const opcode_t& op, std::size_t offset, int
       }
       break;
     }
-    case addr_mode_t::stack_relative_indirect_indexed:
-      append_format(o, "(SP[$%.2x]),Y", b1);
-      break;
-    case addr_mode_t::stack_absolute_push:
-      append_format(o, "SP[$%.4x]", w);
-      break;
-    case addr_mode_t::stack_direct_indirect_push:
-      append_format(o, "SP($%.2x)", b1);
-      break;
-    case addr_mode_t::stack_relative:
-      append_format(o, "SP[$%.2x]", b1);
-      break;
+    case addr_mode_t::stack_relative_indirect_indexed: append_format(o, "(SP[$%.2x]),Y", b1); break;
+    case addr_mode_t::stack_absolute_push: append_format(o, "SP[$%.4x]", w); break;
+    case addr_mode_t::stack_direct_indirect_push: append_format(o, "SP($%.2x)", b1); break;
+    case addr_mode_t::stack_relative: append_format(o, "SP[$%.2x]", b1); break;
     case addr_mode_t::reserved_signature:
     case addr_mode_t::interrupt_signature:
-    case addr_mode_t::status_mask:
-      append_format(o, "#$%.2x", b1);
-      break;
+    case addr_mode_t::status_mask: append_format(o, "#$%.2x", b1); break;
     case addr_mode_t::immediate_m:
     case addr_mode_t::immediate_x: {
       std::uint32_t v = length == 2 ? b1 : w;
@@ -221,8 +202,7 @@ void follow_flags(cpu_decoder_t& d, std::size_t offset) {
       d.e = carry;
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -105,6 +105,7 @@ constexpr std::array<mnemonic_text_t, 90> mnemonic_texts{{
 }};
 
 // Standard 65816 mnemonics, except EOR named "xor", JML "jmp" and JSL "jsr".
+// clang-format off
 constexpr std::array<const char*, 256> opcode_mnemonics{{
     // x0    x1     x2     x3     x4     x5     x6     x7     x8     x9     xA     xB     xC     xD     xE     xF
     "brk", "ora", "cop", "ora", "tsb", "ora", "asl", "ora", "php", "ora", "asl", "phd", "tsb", "ora", "asl", "ora",  // 0x
@@ -124,26 +125,27 @@ constexpr std::array<const char*, 256> opcode_mnemonics{{
     "cpx", "sbc", "sep", "sbc", "cpx", "sbc", "inc", "sbc", "inx", "sbc", "nop", "xba", "cpx", "sbc", "inc", "sbc",  // Ex
     "beq", "sbc", "sbc", "sbc", "pea", "sbc", "inc", "sbc", "sed", "sbc", "plx", "xce", "jsr", "sbc", "inc", "sbc",  // Fx
 }};
+// clang-format on
 
 // Addressing modes by their numbers in addr_mode_t.
 constexpr std::array<std::uint8_t, 256> opcode_modes{{
     // x0 x1  x2  x3  x4  x5  x6  x7  x8  x9  xA  xB  xC  xD  xE  xF
-    33, 16, 33, 31, 11, 11, 11, 15, 20, 35,  9, 20,  1,  1,  1,  2,  // 0x
-    25, 17, 14, 28, 11, 12, 12, 18, 24,  5,  9, 24,  1,  3,  3,  4,  // 1x
-     1, 16,  2, 31, 11, 11, 11, 15, 19, 35,  9, 19,  1,  1,  1,  2,  // 2x
-    25, 17, 14, 28, 12, 12, 12, 18, 24,  5,  9, 24,  3,  3,  3,  4,  // 3x
-    21, 16, 32, 31, 10, 11, 11, 15, 20, 35,  9, 20,  1,  1,  1,  2,  // 4x
-    25, 17, 14, 28, 10, 12, 12, 18, 24,  5, 20, 24,  2,  3,  3,  4,  // 5x
-    22, 16, 26, 31, 11, 11, 11, 15, 19, 35,  9, 23,  6,  1,  1,  2,  // 6x
-    25, 17, 14, 28, 12, 12, 12, 18, 24,  5, 19, 24,  8,  3,  3,  4,  // 7x
-    25, 16, 27, 31, 11, 11, 11, 15, 24, 35, 24, 20,  1,  1,  1,  2,  // 8x
-    25, 17, 14, 28, 12, 12, 13, 18, 24,  5, 24, 24,  1,  3,  3,  4,  // 9x
-    36, 16, 36, 31, 11, 11, 11, 15, 24, 35, 24, 19,  1,  1,  1,  2,  // Ax
-    25, 17, 14, 28, 12, 12, 13, 18, 24,  5, 24, 24,  3,  3,  5,  4,  // Bx
-    36, 16, 34, 31, 11, 11, 11, 15, 24, 35, 24, 24,  1,  1,  1,  2,  // Cx
-    25, 17, 14, 28, 30, 12, 12, 18, 24,  5, 20, 24,  7,  3,  3,  4,  // Dx
-    36, 16, 34, 31, 11, 11, 11, 15, 24, 35, 24, 24,  1,  1,  1,  2,  // Ex
-    25, 17, 14, 28, 29, 12, 12, 18, 24,  5, 19, 24,  8,  3,  3,  4,  // Fx
+    33, 16, 33, 31, 11, 11, 11, 15, 20, 35, 9,  20, 1, 1, 1, 2,  // 0x
+    25, 17, 14, 28, 11, 12, 12, 18, 24, 5,  9,  24, 1, 3, 3, 4,  // 1x
+    1,  16, 2,  31, 11, 11, 11, 15, 19, 35, 9,  19, 1, 1, 1, 2,  // 2x
+    25, 17, 14, 28, 12, 12, 12, 18, 24, 5,  9,  24, 3, 3, 3, 4,  // 3x
+    21, 16, 32, 31, 10, 11, 11, 15, 20, 35, 9,  20, 1, 1, 1, 2,  // 4x
+    25, 17, 14, 28, 10, 12, 12, 18, 24, 5,  20, 24, 2, 3, 3, 4,  // 5x
+    22, 16, 26, 31, 11, 11, 11, 15, 19, 35, 9,  23, 6, 1, 1, 2,  // 6x
+    25, 17, 14, 28, 12, 12, 12, 18, 24, 5,  19, 24, 8, 3, 3, 4,  // 7x
+    25, 16, 27, 31, 11, 11, 11, 15, 24, 35, 24, 20, 1, 1, 1, 2,  // 8x
+    25, 17, 14, 28, 12, 12, 13, 18, 24, 5,  24, 24, 1, 3, 3, 4,  // 9x
+    36, 16, 36, 31, 11, 11, 11, 15, 24, 35, 24, 19, 1, 1, 1, 2,  // Ax
+    25, 17, 14, 28, 12, 12, 13, 18, 24, 5,  24, 24, 3, 3, 5, 4,  // Bx
+    36, 16, 34, 31, 11, 11, 11, 15, 24, 35, 24, 24, 1, 1, 1, 2,  // Cx
+    25, 17, 14, 28, 30, 12, 12, 18, 24, 5,  20, 24, 7, 3, 3, 4,  // Dx
+    36, 16, 34, 31, 11, 11, 11, 15, 24, 35, 24, 24, 1, 1, 1, 2,  // Ex
+    25, 17, 14, 28, 29, 12, 12, 18, 24, 5,  19, 24, 8, 3, 3, 4,  // Fx
 }};
 
 constexpr const char* description_of(std::string_view mnemonic) {
@@ -201,25 +203,19 @@ int mode_length(addr_mode_t mode, bool m_flag, bool x_flag) {
     case addr_mode_t::block_move:
     case addr_mode_t::relative_long_push:
     case addr_mode_t::relative_long:
-    case addr_mode_t::stack_absolute_push:
-      return 3;
+    case addr_mode_t::stack_absolute_push: return 3;
     case addr_mode_t::absolute_long:
-    case addr_mode_t::absolute_long_x:
-      return 4;
+    case addr_mode_t::absolute_long_x: return 4;
     case addr_mode_t::accumulator:
     case addr_mode_t::stack_pull:
     case addr_mode_t::stack_push:
     case addr_mode_t::return_interrupt:
     case addr_mode_t::return_short:
     case addr_mode_t::return_long:
-    case addr_mode_t::implied:
-      return 1;
-    case addr_mode_t::immediate_m:
-      return m_flag ? 2 : 3;
-    case addr_mode_t::immediate_x:
-      return x_flag ? 2 : 3;
-    default:
-      return 2;
+    case addr_mode_t::implied: return 1;
+    case addr_mode_t::immediate_m: return m_flag ? 2 : 3;
+    case addr_mode_t::immediate_x: return x_flag ? 2 : 3;
+    default: return 2;
   }
 }
 

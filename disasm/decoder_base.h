@@ -27,8 +27,8 @@ struct decoder_base_t {
   const name_map_t& func_map;
   const name_map_t& data_map;
   const name_map_t& label_map;
-  name_map_t pending_labels;  // 24-bit target -> generated label, emitted after a pass
-  name_map_t forward_labels;  // 16-bit target -> label(s) placed at that target
+  name_map_t pending_labels;          // 24-bit target -> generated label, emitted after a pass
+  name_map_t forward_labels;          // 16-bit target -> label(s) placed at that target
   std::span<const std::uint8_t> rom;  // the image; offsets are counted from its start
   std::uint32_t pc = 0;
   std::uint32_t target = 0;  // the last jump, call or branch target
@@ -48,10 +48,8 @@ struct decoder_base_t {
   void append_instruction(std::string& line, const char* mnemonic, const char* description, bool plain,
                           std::size_t offset, int length) const {
     if (options.show_description && description) {
-      if (plain)
-        line += description;
-      else
-        append_described(line, description, operand);
+      if (plain) line += description;
+      else append_described(line, description, operand);
     } else {
       line += mnemonic;
       if (!operand.empty()) {

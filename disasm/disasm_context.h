@@ -30,9 +30,9 @@ struct disasm_t {
   cpu_decoder_t cpu;
   vm_decoder_t vm;
   std::map<std::uint32_t, std::vector<std::uint32_t>> call_refs;  // callee -> callers, first seen first
-  std::vector<std::string> unnamed_functions;                      // "%.6x = %s;\n" lines
-  error_list_t reported;  // configuration problems already printed in this run
-  std::vector<std::string> failed_writes;  // "why" of every file of the run that was not written
+  std::vector<std::string> unnamed_functions;                     // "%.6x = %s;\n" lines
+  error_list_t reported;                                          // configuration problems already printed in this run
+  std::vector<std::string> failed_writes;                         // "why" of every file of the run that was not written
   // When set, the passes also record here each generated label line they write: the address
   // and the text (several forward labels of one address come as one text, as in the listing).
   std::vector<std::pair<std::uint32_t, std::string>>* generated_labels = nullptr;

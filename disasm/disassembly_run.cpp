@@ -22,8 +22,7 @@ struct overlay_maps_t {
 };
 
 bool lists(const region_t& r, std::string_view overlay) {
-  return std::any_of(r.overlays.begin(), r.overlays.end(),
-                     [&](const char* o) { return o && overlay == o; });
+  return std::any_of(r.overlays.begin(), r.overlays.end(), [&](const char* o) { return o && overlay == o; });
 }
 
 void merge_overlay(disasm_t& d, const db_t& root, std::vector<overlay_maps_t>& active, const char* name) {
@@ -47,8 +46,8 @@ void unmerge_overlay(disasm_t& d, const overlay_maps_t& o) {
   unmerge(d.label_map, o.labels);
 }
 
-constexpr std::size_t last_bios_region = 9;   // "bios.code9"
-constexpr std::size_t root_region = 10;       // "root"
+constexpr std::size_t last_bios_region = 9;     // "bios.code9"
+constexpr std::size_t root_region = 10;         // "root"
 constexpr std::size_t root_native_region = 11;  // "root.native"
 
 }  // namespace
@@ -93,10 +92,8 @@ struct listing_writer_t : region_visitor_t {
     if (r.heading) print("%s%s\n", std::string(std::size_t(r.heading_tabs), '\t').c_str(), r.heading);
   }
   void visit(disasm_t& d, const region_t& r) override {
-    if (r.kind == region_kind_t::native)
-      write_native_region(d, r.name, r.offset, r.length, r.address);
-    else
-      write_bytecode_region(d, r.name, r.offset, r.length, r.address);
+    if (r.kind == region_kind_t::native) write_native_region(d, r.name, r.offset, r.length, r.address);
+    else write_bytecode_region(d, r.name, r.offset, r.length, r.address);
   }
 };
 

@@ -20,8 +20,7 @@ location_t locate(std::uint32_t address, std::size_t rom_size) {
   const bool system_bank = (bank & 0x7F) < 0x40;  // banks $00-$3F and $80-$BF
   if (bank == 0x7E || bank == 0x7F) return {memory_t::work_ram, address - 0x7E0000};
   if (system_bank && a < 0x2000) return {memory_t::work_ram, a};
-  if (system_bank && ((a >= 0x2100 && a < 0x2200) || (a >= 0x4000 && a < 0x4400)))
-    return {memory_t::hw_register, a};
+  if (system_bank && ((a >= 0x2100 && a < 0x2200) || (a >= 0x4000 && a < 0x4400))) return {memory_t::hw_register, a};
   if (a >= 0x8000) {
     std::uint32_t offset = (bank & 0x7F) * 0x8000 + (a - 0x8000);
     if (offset < rom_size) return {memory_t::prg_rom, offset};
@@ -125,8 +124,7 @@ struct collector_t : region_visitor_t {
 
 }  // namespace
 
-std::vector<known_name_t> collect_names(std::span<const std::uint8_t> rom, const db_t& root,
-                                        std::string_view overlay) {
+std::vector<known_name_t> collect_names(std::span<const std::uint8_t> rom, const db_t& root, std::string_view overlay) {
   collector_t c;
   c.rom = rom;
   if (!overlay.empty()) {

@@ -50,19 +50,15 @@ void write_bytecode_region(disasm_t& d, const std::string& name, std::size_t off
 std::string function_references_text(const disasm_t& d) {
   std::string text = "function references:\n";
   for (const auto& [callee, callers] : d.call_refs) {
-    if (const std::string* name = find_name(d.func_map, callee))
-      append_format(text, "%s(): ", name->c_str());
-    else
-      append_format(text, "%06x: ", unsigned(callee));
+    if (const std::string* name = find_name(d.func_map, callee)) append_format(text, "%s(): ", name->c_str());
+    else append_format(text, "%06x: ", unsigned(callee));
     std::string previous;  // the entry written before on this line
     bool first = true;
     for (std::uint32_t caller : callers) {
       std::string entry;
       auto it = d.func_map.upper_bound(caller);
-      if (it == d.func_map.begin())
-        append_format(entry, "%06x", unsigned(caller));
-      else
-        entry = std::prev(it)->second + "()";
+      if (it == d.func_map.begin()) append_format(entry, "%06x", unsigned(caller));
+      else entry = std::prev(it)->second + "()";
       // Several calls from one function read as one entry: an entry that repeats the one
       // before it is left out; the first caller is always written.
       if (!first && entry == previous) continue;

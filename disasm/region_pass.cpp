@@ -64,8 +64,7 @@ int finish(disasm_t& d, listing_t& l, name_map_t& pending_labels, name_map_t& fo
     auto at = l.index.find(address);
     if (at != l.index.end()) inserts.emplace_back(at->second, &text);
   }
-  std::stable_sort(inserts.begin(), inserts.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(inserts.begin(), inserts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
   std::size_t size = 0;
   for (const auto& line : l.lines) size += line.size();
@@ -122,8 +121,7 @@ int native_pass(disasm_t& d, std::size_t start, std::size_t end, std::string& ou
     l.append_instruction(pc, line);
     const opcode_t& op = cpu_opcodes[d.cpu.opcode];
     if (is_return(op.mnemonic)) l.lines.push_back("\n");
-    if (!std::strcmp(op.mnemonic, "jsr") &&
-        (op.mode == addr_mode_t::absolute || op.mode == addr_mode_t::absolute_long))
+    if (!std::strcmp(op.mnemonic, "jsr") && (op.mode == addr_mode_t::absolute || op.mode == addr_mode_t::absolute_long))
       record_call(d, pc, d.cpu.target);
     offset += std::size_t(length);
   }

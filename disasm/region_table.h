@@ -15,8 +15,8 @@ struct region_t {
   region_kind_t kind;
   std::size_t offset;  // image offset
   std::size_t length;
-  std::uint32_t address;                   // where the code runs
-  std::array<const char*, 4> overlays;     // overlays merged while the region is disassembled
+  std::uint32_t address;                // where the code runs
+  std::array<const char*, 4> overlays;  // overlays merged while the region is disassembled
 };
 
 constexpr int region_count = 74;

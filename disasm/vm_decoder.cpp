@@ -25,19 +25,14 @@ bool is_sysop_argument(const vm_decoder_t& d, std::size_t offset, int length) {
 void sysop_text(vm_decoder_t& d, std::uint32_t v) {
   std::string& o = d.operand;
   const std::string* name = d.sysop_map ? find_name(*d.sysop_map, v) : nullptr;
-  if (name)
-    append_format(o, "#$%.2x (%s)", v, name->c_str());
-  else
-    append_format(o, "#$%.2x", v);
+  if (name) append_format(o, "#$%.2x (%s)", v, name->c_str());
+  else append_format(o, "#$%.2x", v);
 }
 
 void character_text(std::string& o, std::uint32_t v) {
-  if (v == '\'' || v == '"')
-    append_format(o, "#$%.2x '\\%c'", v, char(v));
-  else if (v >= 32 && v <= 126)
-    append_format(o, "#$%.2x '%c'", v, char(v));
-  else
-    append_format(o, "#$%.2x", v);
+  if (v == '\'' || v == '"') append_format(o, "#$%.2x '\\%c'", v, char(v));
+  else if (v >= 32 && v <= 126) append_format(o, "#$%.2x '%c'", v, char(v));
+  else append_format(o, "#$%.2x", v);
 }
 
 const char* escape_name(std::uint32_t v) {
@@ -60,10 +55,8 @@ std::string case_value_text(std::uint32_t v, bool characters) {
   if (!characters) {
     append_format(t, "$%04x", v);
   } else if (v < 32) {
-    if (const char* e = escape_name(v))
-      append_format(t, "$%02x '%s'", v, e);
-    else
-      append_format(t, "$%02x", v);
+    if (const char* e = escape_name(v)) append_format(t, "$%02x '%s'", v, e);
+    else append_format(t, "$%02x", v);
   } else if (v == '\'' || v == '"') {
     append_format(t, "$%02x '\\%c'", v, char(v));
   } else if (v <= 126) {
@@ -78,10 +71,8 @@ std::string case_value_text(std::uint32_t v, bool characters) {
 void add_case_label(vm_decoder_t& d, std::uint32_t target, const std::string& label) {
   if (target <= (d.pc & 0xFFFF)) return;
   std::string& entry = d.forward_labels[target];
-  if (entry.empty())
-    entry = label;
-  else
-    entry += ":\n" + label;
+  if (entry.empty()) entry = label;
+  else entry += ":\n" + label;
 }
 
 void contiguous_cases(vm_decoder_t& d, std::size_t offset, std::uint32_t count, std::string& line) {
@@ -136,14 +127,11 @@ int long_instruction(vm_decoder_t& d, std::size_t offset) {
       append_format(operand, "$%.4x", unsigned(word_at(d.rom, offset + 2)));
       length = 4;
       break;
-    default:
-      break;
+    default: break;
   }
   if (d.options.show_description && op.description) {
-    if (op.kind == 0)
-      d.operand += op.description;
-    else
-      append_described(d.operand, op.description, operand);
+    if (op.kind == 0) d.operand += op.description;
+    else append_described(d.operand, op.description, operand);
   } else {
     d.operand += op.mnemonic;
     if (!operand.empty()) d.operand += ' ' + operand;
@@ -159,17 +147,12 @@ int build_operand(vm_decoder_t& d, const vm_op_t& op, std::size_t offset) {
   const std::uint32_t bank = d.pc & 0xFFFF0000u;
   std::string& o = d.operand;
   switch (op.kind) {
-    case 0:
-      return 1;
-    case 1:
-      o = packed_slots[d.opcode & 15];
-      return 1;
+    case 0: return 1;
+    case 1: o = packed_slots[d.opcode & 15]; return 1;
     case 2:
       d.value = d.opcode & 15;
-      if (is_sysop_argument(d, offset, 1))
-        sysop_text(d, d.value);
-      else
-        append_format(o, "#%i", int(d.value));
+      if (is_sysop_argument(d, offset, 1)) sysop_text(d, d.value);
+      else append_format(o, "#%i", int(d.value));
       return 1;
     case 3:
       d.value = b1;
@@ -183,17 +166,13 @@ int build_operand(vm_decoder_t& d, const vm_op_t& op, std::size_t offset) {
     case 7:
       d.value = w;
       d.target = bank | w;
-      if (const std::string* name = find_name(d.data_map, d.target))
-        o = *name;
-      else
-        append_format(o, op.kind == 5 ? "#$%.4x" : "$%.4x", w);
+      if (const std::string* name = find_name(d.data_map, d.target)) o = *name;
+      else append_format(o, op.kind == 5 ? "#$%.4x" : "$%.4x", w);
       return 3;
     case 6:
       d.value = b1;
-      if (is_sysop_argument(d, offset, 2))
-        sysop_text(d, b1);
-      else
-        character_text(o, b1);
+      if (is_sysop_argument(d, offset, 2)) sysop_text(d, b1);
+      else character_text(o, b1);
       return 2;
     case 8:
       d.value = w;
@@ -215,26 +194,20 @@ int build_operand(vm_decoder_t& d, const vm_op_t& op, std::size_t offset) {
       d.value = b1;
       append_format(o, "$%.4x", pc16 + b1 - 256);
       return 2;
-    case 11:
-      o = "*left";
-      return 1;
+    case 11: o = "*left"; return 1;
     case 12:
       d.value = w;
       d.target = bank | w;
-      if (const std::string* name = find_name(d.func_map, d.target))
-        o = *name;
-      else
-        append_format(o, "$%.4x", w);
+      if (const std::string* name = find_name(d.func_map, d.target)) o = *name;
+      else append_format(o, "$%.4x", w);
       return 3;
     case 13:
       if (d.opcode == call_with_count) {
         d.value = w;
         d.target = bank | w;
         d.aux = byte_at(d.rom, offset + 3);
-        if (const std::string* name = find_name(d.func_map, d.target))
-          append_format(o, "%s +%i", name->c_str(), d.aux);
-        else
-          append_format(o, "$%.4x +%i", w, d.aux);
+        if (const std::string* name = find_name(d.func_map, d.target)) append_format(o, "%s +%i", name->c_str(), d.aux);
+        else append_format(o, "$%.4x +%i", w, d.aux);
         return 4;
       }
       d.aux = std::int32_t(b1);
@@ -256,10 +229,8 @@ int build_operand(vm_decoder_t& d, const vm_op_t& op, std::size_t offset) {
       append_format(o, "%i cases", int(count));
       return int(5 + 4 * count);
     }
-    case 16:
-      return long_instruction(d, offset);
-    default:
-      return 0;
+    case 16: return long_instruction(d, offset);
+    default: return 0;
   }
 }
 
@@ -276,12 +247,9 @@ std::string frame_slot_name(int o) {
     case 9: return "FP.caller_PC";
     default: break;
   }
-  if (o >= 11 && o % 2 != 0)
-    append_format(t, "FP.arg%i", (o - 11) / 2 + 1);
-  else if (o <= -2 && o % 2 == 0)
-    append_format(t, "FP.var%i", -o / 2);
-  else
-    append_format(t, "FP[%i]", o);
+  if (o >= 11 && o % 2 != 0) append_format(t, "FP.arg%i", (o - 11) / 2 + 1);
+  else if (o <= -2 && o % 2 == 0) append_format(t, "FP.var%i", -o / 2);
+  else append_format(t, "FP[%i]", o);
   return t;
 }
 
@@ -300,10 +268,8 @@ int decode_vm_op(vm_decoder_t& d, std::size_t offset, std::string& line) {
     line += "\n; ";
     line += d.operand;
     line += ": ";
-    if (op.kind == 14)
-      contiguous_cases(d, offset, d.value, line);
-    else
-      noncontiguous_cases(d, offset, d.value, line);
+    if (op.kind == 14) contiguous_cases(d, offset, d.value, line);
+    else noncontiguous_cases(d, offset, d.value, line);
   }
   d.pc += std::uint32_t(length);
   return length;

@@ -36,8 +36,7 @@ constexpr float palette_field_max = 409824;
 int grid(int v) { return (v + 7) / 8 * 8; }
 
 gui::colour_t colour_of(std::uint32_t c) {
-  return {float((c >> 16) & 0xFF) / 255, float((c >> 8) & 0xFF) / 255, float(c & 0xFF) / 255,
-          float(c >> 24) / 255};
+  return {float((c >> 16) & 0xFF) / 255, float((c >> 8) & 0xFF) / 255, float(c & 0xFF) / 255, float(c >> 24) / 255};
 }
 
 std::string hex_text(std::int64_t v) {
@@ -142,10 +141,9 @@ void bitmaps::build(gui::element_container_t* c) {
     float minimum, maximum, value;
   };
   const start_t starts[] = {
-      {index_slider, 0, 0, 0},         {tile_address, 0, 1, 0},         {tile_offset, -31, 31, 0},
-      {tile_index, 0, 128, 0},         {tile_planes, 1, 8, 4},          {tile_width, 1, 32, 3},
-      {tile_height, 1, 32, 12},        {palette_address, 0, 1, 0},      {palette_offset, -15, 15, 0},
-      {palette_index, 0, 256, 0},      {palette_odd, 0, 1, 0},          {palette_endian, 0, 1, 0},
+      {index_slider, 0, 0, 0},      {tile_address, 0, 1, 0},    {tile_offset, -31, 31, 0}, {tile_index, 0, 128, 0},
+      {tile_planes, 1, 8, 4},       {tile_width, 1, 32, 3},     {tile_height, 1, 32, 12},  {palette_address, 0, 1, 0},
+      {palette_offset, -15, 15, 0}, {palette_index, 0, 256, 0}, {palette_odd, 0, 1, 0},    {palette_endian, 0, 1, 0},
       {palette_order, 0, 1, 0},
   };
   for (const start_t& s : starts) {
@@ -226,9 +224,7 @@ void bitmaps::on_event(gui::element_t* source, int) {
   update_ranges();
   const std::int64_t s = rom_size(), t = std::int64_t(value_of(tile_planes)) * 8;
   switch (control->id) {
-    case id_entry:
-      show_entry(control->value);
-      break;
+    case id_entry: show_entry(control->value); break;
     case id_tile_address_field: {
       const std::int64_t a = std::int64_t(control->value);
       tile_address->set_value(float(a / t));
@@ -255,8 +251,7 @@ void bitmaps::on_event(gui::element_t* source, int) {
       palette_offset->set_value(float((b / 2) % 16));
       break;
     }
-    default:
-      break;
+    default: break;
   }
   shown_planes_ = value_of(tile_planes);
   show_slider_texts();
@@ -281,9 +276,8 @@ void bitmaps::show_entry(float value) {
 }
 
 void bitmaps::show_slider_texts() {
-  gui::slider_t* numbered[] = {tile_index,     tile_address,   tile_offset,  tile_width,
-                               tile_height,    tile_planes,    palette_index, palette_address,
-                               palette_offset, palette_odd,    palette_endian};
+  gui::slider_t* numbered[] = {tile_index,    tile_address,    tile_offset,    tile_width,  tile_height,   tile_planes,
+                               palette_index, palette_address, palette_offset, palette_odd, palette_endian};
   for (gui::slider_t* s : numbered)
     if (s) set_text_if_changed(s->label, format_number("%i", s->value));
   if (palette_order) set_text_if_changed(palette_order->label, value_of(palette_order) == 0 ? "BGR" : "RGB");
@@ -319,10 +313,8 @@ void bitmaps::draw_raw() {
   const raw_settings_t s = raw_settings();
   const std::span<const std::uint8_t> image_bytes = rom();
   working_palette = raw_palette(image_bytes, s);
-  if (const auto c = raw_palette_address(s, image_bytes.size()))
-    show_field(palette_address_field, *c);
-  else if (palette_address_field.box)
-    set_text_if_changed(palette_address_field.box, "grayscale");
+  if (const auto c = raw_palette_address(s, image_bytes.size())) show_field(palette_address_field, *c);
+  else if (palette_address_field.box) set_text_if_changed(palette_address_field.box, "grayscale");
   for (std::size_t i = 0; i < swatches.size() && i < 16; ++i) {
     const gui::colour_t c = colour_of(working_palette[i]);
     gui::box_t* b = swatches[i];
@@ -432,10 +424,8 @@ bool bitmaps::save_picture_dialog() {
   platform::window_t* top = root && root->surface() ? root->surface()->top_level() : nullptr;
   if (!top) return false;
   std::string name;
-  if (current == &raw)
-    name = "raw_" + hex_text(raw_start_address(raw_settings(), rom().size())) + ".png";
-  else
-    name = qo::safe_file_name(current->name() ? current->name() : "picture") + ".png";
+  if (current == &raw) name = "raw_" + hex_text(raw_start_address(raw_settings(), rom().size())) + ".png";
+  else name = qo::safe_file_name(current->name() ? current->name() : "picture") + ".png";
   if (!top->file_dialog(true, "Save picture", "Pictures\t*.png;*.bmp\tPNG\t*.png\tBMP\t*.bmp\t", name)) return false;
   const qo::write_result_t result = save_picture(*current, name);
   if (!result) {
@@ -464,8 +454,7 @@ bool bitmaps::import_picture_dialog() {
   platform::window_t* top = r && r->surface() ? r->surface()->top_level() : nullptr;
   if (!top) return false;
   std::string name = qo::safe_file_name(current->name() ? current->name() : "picture") + ".png";
-  if (!top->file_dialog(false, "Import picture", "Pictures\t*.png;*.bmp\tPNG\t*.png\tBMP\t*.bmp\t", name))
-    return false;
+  if (!top->file_dialog(false, "Import picture", "Pictures\t*.png;*.bmp\tPNG\t*.png\tBMP\t*.bmp\t", name)) return false;
   if (!report(callback->import_picture(entry, name))) return false;
   // The entry changed in place: every element showing it draws it again.
   picture_changed_ = true;

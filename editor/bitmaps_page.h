@@ -104,9 +104,9 @@ class bitmaps : public gui_page_t {
 
  private:
   form_layout form;
-  bool picture_changed_ = false;   // the image element needs a fresh copy
-  int shown_planes_ = 4;           // planes of the last handler run
-  std::string rom_placed_;         // the ROM whose raw view was put at its graphics
+  bool picture_changed_ = false;  // the image element needs a fresh copy
+  int shown_planes_ = 4;          // planes of the last handler run
+  std::string rom_placed_;        // the ROM whose raw view was put at its graphics
 
   std::int32_t rom_size() const;
   std::span<const std::uint8_t> rom() const;

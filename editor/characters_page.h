@@ -91,7 +91,7 @@ class characters : public gui_page_t {
   int bind(const save_field_t& field);
 
   std::vector<save_field_t> bound_;  // by element id
-  qo::bitmap_t portrait_bitmap_;  // the catalogue picture as 32-bit colours
+  qo::bitmap_t portrait_bitmap_;     // the catalogue picture as 32-bit colours
   // The record bytes the list shows (character, health, maximum, familiarity) as last shown:
   // an undo or another slot changes them without an edit of this page.
   std::array<std::uint8_t, record_count * 6> list_bytes_{};

@@ -29,7 +29,6 @@ std::string bracketed(int v) {
   return s;
 }
 
-
 // Magic group names: a relative table whose entry 4 x group names the group.
 const relative_table_t magic_groups{"", "magic_groups", 0x26464, 12, 0x2647C};
 
@@ -151,8 +150,8 @@ void characters::refresh_list(const std::uint8_t* slot) {
   for (int i = 0; i < record_count; ++i) {
     const std::uint8_t* rec = save::characters.at(slot, i);
     const std::uint8_t now[6] = {rec[save::character_index.offset], rec[save::max_health.offset],
-                                 rec[save::max_health.offset + 1], rec[save::health.offset],
-                                 rec[save::health.offset + 1], rec[save::familiarity.offset]};
+                                 rec[save::max_health.offset + 1],  rec[save::health.offset],
+                                 rec[save::health.offset + 1],      rec[save::familiarity.offset]};
     if (!std::equal(now, now + 6, list_bytes_.begin() + 6 * i)) {
       std::copy(now, now + 6, list_bytes_.begin() + 6 * i);
       names_stale = true;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "disasm/exports.h"
-#include "editor/console_window.h"
 #include "editor/command_table.h"
+#include "editor/console_window.h"
 #include "editor/gui.h"
 #include "foundation/filedata.h"
 #include "foundation/system.h"
@@ -24,7 +24,6 @@ namespace {
 
 constexpr int key_f2 = platform::vk_f1 + 1;
 constexpr int key_f12 = platform::vk_f1 + 11;
-
 
 void json_string(std::string& out, std::string_view s) {
   out += '"';
@@ -83,13 +82,9 @@ int gui_t::on_window_event(platform::window_t& w, int event) {
       root->context().shift = w.input.shift;
       root->route_wheel(w.input.wheel);
       return 0;
-    case platform::event_close:
-      return close_requested() ? 0 : 1;
-    case platform::event_drop_file:
-      open_dropped(w.input.dropped_path);
-      return 0;
-    default:
-      return -1;
+    case platform::event_close: return close_requested() ? 0 : 1;
+    case platform::event_drop_file: open_dropped(w.input.dropped_path); return 0;
+    default: return -1;
   }
 }
 
@@ -116,12 +111,8 @@ bool gui_t::on_key(platform::window_t& w) {
     return true;
   }
   switch (key) {
-    case 'Z':
-      w.input.shift ? redo() : undo();
-      return true;
-    case 'Y':
-      redo();
-      return true;
+    case 'Z': w.input.shift ? redo() : undo(); return true;
+    case 'Y': redo(); return true;
     case 'Q':
       if (close_requested()) window->running = false;
       return true;
@@ -133,8 +124,7 @@ bool gui_t::on_key(platform::window_t& w) {
       if (k < pages.size()) on_tab(pages[k].tab, 0);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -146,13 +136,9 @@ namespace {
 template <typename F, typename D>
 bool ask_before_dropping(const std::string& question, F save, D discard) {
   switch (platform::ask_question("Navero Editor", question, {"Save", "Discard", "Cancel"})) {
-    case 0:
-      return save();
-    case 1:
-      discard();
-      return true;
-    default:
-      return false;
+    case 0: return save();
+    case 1: discard(); return true;
+    default: return false;
   }
 }
 
@@ -162,14 +148,15 @@ bool gui_t::confirm_discard() {
   track_edits();
   if (!unsaved()) return true;
   const std::string file = data().sram_file.empty() ? std::string("the save") : data().sram_file;
-  return ask_before_dropping("Save changes to " + file + "?", [this] { return quick_save(); },
-                             [this] { session.discard(); });
+  return ask_before_dropping(
+      "Save changes to " + file + "?", [this] { return quick_save(); }, [this] { session.discard(); });
 }
 
 bool gui_t::confirm_rom_discard() {
   if (!session.imports_unwritten()) return true;
-  return ask_before_dropping("Save the imported pictures to modified_" + data().rom_file + "?",
-                             [this] { return export_command(export_rom, std::string()); }, [] {});
+  return ask_before_dropping(
+      "Save the imported pictures to modified_" + data().rom_file + "?",
+      [this] { return export_command(export_rom, std::string()); }, [] {});
 }
 
 void gui_t::track_edits() {

@@ -19,8 +19,8 @@ std::string_view last_part(std::string_view path) {
 }
 
 bool inside(std::string_view path, std::string_view header) {
-  return path == header || (path.size() > header.size() && path.substr(0, header.size()) == header &&
-                            path[header.size()] == '.');
+  return path == header ||
+         (path.size() > header.size() && path.substr(0, header.size()) == header && path[header.size()] == '.');
 }
 
 const menu_header_t* header_of(std::string_view path) {

@@ -9,6 +9,7 @@ namespace navero_edit {
 
 class gui_t;
 
+// clang-format off
 enum class command_id_t : int {
   quick_load = 0, quick_save = 1, rom_load = 2,
   slot_1 = 10, slot_2 = 11, slot_3 = 12,
@@ -17,6 +18,7 @@ enum class command_id_t : int {
   export_bitmaps = 50, export_rom = 51, export_disassembly = 52, disasm_load_config = 53,
   // Print items take ids 60 to 172, in the menu's order.
 };
+// clang-format on
 
 struct command_t {
   int id;
@@ -25,7 +27,7 @@ struct command_t {
   bool numbered;       // the description names its id (it always does where the run breaks)
   char shortcut;       // with Ctrl; 0: none
   void (gui_t::*run)(const command_t& self);
-  int report = -1;     // Print items: the report printed, -1: none
+  int report = -1;  // Print items: the report printed, -1: none
   const char* filter = nullptr;
 };
 

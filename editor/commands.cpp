@@ -173,8 +173,7 @@ void gui_t::rom_load_command(const command_t&) {
   if (window->file_dialog(false, "Load ROM", "SNES ROM\t*.rom;*.sfc;*.smc\t", name) &&
       split_chosen_path(name, folder, file))
     load_rom(folder, file);
-  else
-    update_status();
+  else update_status();
 }
 
 void gui_t::slot_command(const command_t& c) {
@@ -261,10 +260,8 @@ bool gui_t::quick_save() {
 }
 
 void gui_t::load_rom(const std::string& folder, const std::string& file) {
-  if (report(session.load_rom(folder, file)))
-    update_status();
-  else
-    show_rom_status();
+  if (report(session.load_rom(folder, file))) update_status();
+  else show_rom_status();
 }
 
 bool gui_t::load_save(const std::string& folder, const std::string& file) {

@@ -40,8 +40,10 @@ rect_t<int> place_beside(const rect_t<int>& main, int width, int height, const r
   // Beside (right, then left), then below, then above; each slid along the main window's edge
   // to stay in the work area.
   const rect_t<int> tries[] = {
-      at(main.right + gap, main.top), at(main.left - gap - width, main.top),
-      at(main.left, main.bottom + gap_below), at(main.left, main.top - gap_below - height),
+      at(main.right + gap, main.top),
+      at(main.left - gap - width, main.top),
+      at(main.left, main.bottom + gap_below),
+      at(main.left, main.top - gap_below - height),
   };
   for (const rect_t<int>& t : tries) {
     rect_t<int> r = t;
@@ -54,9 +56,14 @@ rect_t<int> place_beside(const rect_t<int>& main, int width, int height, const r
   }
   // No room without covering it: where the work area lets the window cover least of it.
   const rect_t<int> more[] = {
-      clamped(tries[0]), clamped(tries[1]), clamped(tries[2]), clamped(tries[3]),
-      clamped(at(area.left, area.top)), clamped(at(area.right - width, area.top)),
-      clamped(at(area.left, area.bottom - height)), clamped(at(area.right - width, area.bottom - height)),
+      clamped(tries[0]),
+      clamped(tries[1]),
+      clamped(tries[2]),
+      clamped(tries[3]),
+      clamped(at(area.left, area.top)),
+      clamped(at(area.right - width, area.top)),
+      clamped(at(area.left, area.bottom - height)),
+      clamped(at(area.right - width, area.bottom - height)),
   };
   // The upper third of the main window (menu and tabs) stays clear where any place allows.
   const int clear_bottom = main.top + main.height() / 3;
@@ -92,8 +99,9 @@ bool console_window_t::create(const platform::window_t* main) {
     if (area.empty()) area = platform::screen_size();
     place = place_beside(main->screen_window_rect(), width, height, area);
   }
-  window = std::make_unique<platform::window_t>(platform::kind_tool, console_title, place, nullptr,
-                                                [this](platform::window_t& w, int event) { return on_event(w, event); });
+  window =
+      std::make_unique<platform::window_t>(platform::kind_tool, console_title, place, nullptr,
+                                           [this](platform::window_t& w, int event) { return on_event(w, event); });
   if (!window->create()) return false;
   root = std::make_unique<gui::window_t>(window.get(), rect_t<int>{0, 0, width, height}, nullptr, "console");
   view = new gui::console_view_t({0, 0, width, height}, &lines, &font);
@@ -139,14 +147,12 @@ int console_window_t::on_event(platform::window_t& w, int event) {
       hide();
       return 1;
     case platform::event_key_down:
-    case platform::event_key_repeat:
-      return on_key(w.input) ? 1 : -1;
+    case platform::event_key_repeat: return on_key(w.input) ? 1 : -1;
     case platform::event_wheel:
       root->context().shift = w.input.shift;
       root->route_wheel(w.input.wheel);
       return 0;
-    default:
-      return -1;
+    default: return -1;
   }
 }
 

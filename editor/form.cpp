@@ -109,10 +109,8 @@ void numeric_pair_t::on_event(gui::element_t* source, int) {
   if (!source || !region || !box || !region2 || !box2) return;
   bool second = source == box2 || source == region2;
   gui::region_t* r = second ? region2 : region;
-  if (second)
-    handle(source, region2, box2, base2, format2);
-  else
-    handle(source, region, box, base, format);
+  if (second) handle(source, region2, box2, base2, format2);
+  else handle(source, region, box, base, format);
   box->set_text(format_number(format, region->value));
   box2->set_text(format_number(format2, region2->value));
   if (r->value != r->previous_value && owner) owner->notify(r, 0);
@@ -157,8 +155,8 @@ void add_number(numeric_t& out, const form_layout& f, container_t* c, int x, int
   make_number(out.box, out.region, &out.notifier, f, c, field_rect(f, x, y), spec);
 }
 
-void add_number_pair(numeric_pair_t& out, const form_layout& f, container_t* c, int x, int y,
-                     const number_spec& first, const number_spec& second, gui::notifier_t* owner) {
+void add_number_pair(numeric_pair_t& out, const form_layout& f, container_t* c, int x, int y, const number_spec& first,
+                     const number_spec& second, gui::notifier_t* owner) {
   add_label(out.label, f, c, x, y, first.label.c_str());
   c->add_child(make_text(f, field_rect(f, x, y), "/"));
   const int w = (f.field_width - f.gap) / 2, left = x + f.label_width + f.gap;
@@ -182,8 +180,7 @@ gui::slider_t* add_slider(gui::slider_t*& out, const form_layout& f, container_t
   return out;
 }
 
-void add_swatches(std::vector<gui::box_t*>& out, const form_layout& f, container_t* c, int x, int y,
-                  const char* text) {
+void add_swatches(std::vector<gui::box_t*>& out, const form_layout& f, container_t* c, int x, int y, const char* text) {
   gui::text_t* label = nullptr;
   add_label(label, f, c, x, y, text);
   const int w = f.field_width / 16, left = x + f.label_width + f.gap, right = left + f.field_width;

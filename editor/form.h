@@ -72,19 +72,17 @@ struct numeric_pair_t {
 
 using container_t = qo::gui::element_container_t;
 
-qo::gui::text_t* add_label(qo::gui::text_t*& out, const form_layout& f, container_t* c, int x, int y,
-                           const char* text);
+qo::gui::text_t* add_label(qo::gui::text_t*& out, const form_layout& f, container_t* c, int x, int y, const char* text);
 qo::gui::text_t* add_heading(qo::gui::text_t*& out, const form_layout& f, container_t* c, int x, int y,
                              const char* text);
 // The label and the value text (returned through out).
-qo::gui::text_t* add_value(qo::gui::text_t*& out, const form_layout& f, container_t* c, int x, int y,
-                           const char* text);
+qo::gui::text_t* add_value(qo::gui::text_t*& out, const form_layout& f, container_t* c, int x, int y, const char* text);
 // out: the value text; its only child is the dropbox.
 qo::gui::dropbox_t* add_choice(qo::gui::text_t*& out, const form_layout& f, container_t* c, int x, int y,
                                const char* text, qo::gui::notifier_t* notifier, int id);
 void add_number(numeric_t& out, const form_layout& f, container_t* c, int x, int y, const number_spec& spec);
-void add_number_pair(numeric_pair_t& out, const form_layout& f, container_t* c, int x, int y,
-                     const number_spec& first, const number_spec& second, qo::gui::notifier_t* owner);
+void add_number_pair(numeric_pair_t& out, const form_layout& f, container_t* c, int x, int y, const number_spec& first,
+                     const number_spec& second, qo::gui::notifier_t* owner);
 qo::gui::slider_t* add_slider(qo::gui::slider_t*& out, const form_layout& f, container_t* c, int x, int y,
                               const char* text, qo::gui::notifier_t* notifier, int id, const char* slider_text);
 // out: the 16 boxes.

@@ -1,8 +1,8 @@
 // The main window: construction, the frame loop, the fixed layout, tabs and status texts.
 //
 // Sections: construction; frame loop; layout; tabs; status.
-#include "editor/command_table.h"
 #include "editor/gui.h"
+#include "editor/command_table.h"
 
 #include "editor/console_window.h"
 #include "editor/pages.h"
@@ -49,9 +49,9 @@ void gui_t::construct() {
   command_notifier.bind(this, &gui_t::on_command);
   const int width = page_width + 2 * margin_x;
   const int height = margin_y + tab_height + header_height + 2 * margin_y + page_height;
-  window = std::make_unique<platform::window_t>(platform::kind_main, "Navero Editor", rect_t<int>{0, 0, width, height},
-                                                nullptr,
-                                                [this](platform::window_t& w, int event) { return on_window_event(w, event); });
+  window = std::make_unique<platform::window_t>(
+      platform::kind_main, "Navero Editor", rect_t<int>{0, 0, width, height}, nullptr,
+      [this](platform::window_t& w, int event) { return on_window_event(w, event); });
   if (!window->create()) {
     qo::print("the editor window could not be opened\n");
     window->running = false;
@@ -126,8 +126,8 @@ void gui_t::build_ui() {
   root->root().add_child(background);
 
   const int row = (header_height - gap_y) / 2;  // 30
-  auto* menu = new gui::dropbox_t({margin_x, margin_y, margin_x + 120, margin_y + row}, &command_notifier, 2,
-                                  menu_description);
+  auto* menu =
+      new gui::dropbox_t({margin_x, margin_y, margin_x + 120, margin_y + row}, &command_notifier, 2, menu_description);
   menu->name = "menu";
   menu->highlight_current = false;
   auto* face = new gui::button_t({0, 0, 120, row}, "Menu", nullptr, 0);
@@ -144,7 +144,7 @@ void gui_t::build_ui() {
   for (int i = 0; i < 3; ++i) {
     const int w = i < 2 ? w10 + 4 : init_w;
     auto* b = new gui::button_t({left, slot_top, left + w, slot_top + row}, slot_labels[i], &command_notifier,
-                                  int(command_id_t::slot_1) + int(i));
+                                int(command_id_t::slot_1) + int(i));
     b->name = slot_names[i];
     b->bg->fill = false;
     b->bg->border = true;
@@ -167,12 +167,14 @@ void gui_t::build_ui() {
 
   const int status_left = margin_x + 120 + gap_x;
   const int status_h = (header_height - 2 * gap_y - row) / 2;  // 13
-  rom_status = new gui::text_t({status_left, margin_y, status_left + 80, margin_y + status_h}, "no ROM data", nullptr, 0);
+  rom_status =
+      new gui::text_t({status_left, margin_y, status_left + 80, margin_y + status_h}, "no ROM data", nullptr, 0);
   rom_status->name = "rom status";
   rom_status->text_colour = red;
   background->add_child(rom_status);
   const int sram_top = margin_y + status_h + gap_y;
-  sram_status = new gui::text_t({status_left, sram_top, status_left + 80, sram_top + status_h}, "no SRAM data", nullptr, 0);
+  sram_status =
+      new gui::text_t({status_left, sram_top, status_left + 80, sram_top + status_h}, "no SRAM data", nullptr, 0);
   sram_status->name = "sram status";
   sram_status->text_colour = red;
   background->add_child(sram_status);
@@ -194,8 +196,8 @@ void gui_t::build_ui() {
   const int tab_w = (page_rect.right - 2 * margin_x - page_rect.left - (2 * count - 2) - radius) / count;
   for (int i = 0; i < count; ++i) {
     const int tl = page_rect.left + radius + i * (tab_w + 2);
-    auto* tab = new gui::button_t({tl, page_rect.top - tab_height, tl + tab_w, page_rect.top}, tab_labels[i],
-                                  &tab_notifier, i);
+    auto* tab =
+        new gui::button_t({tl, page_rect.top - tab_height, tl + tab_w, page_rect.top}, tab_labels[i], &tab_notifier, i);
     const float r = tab->corner_radius;
     tab->bg->radii = {r, r, 0, 0};
     tab->gloss->radii = {r, r, 0, 0};

@@ -56,8 +56,8 @@ std::array<std::uint32_t, 16> map_palette(image_t image);
 
 enum class map_pattern_t : std::uint8_t { none, checker, mask, ring };
 struct colour_scheme_t {
-  int a;   // colour index
-  int b;   // colour index, -1: none
+  int a;  // colour index
+  int b;  // colour index, -1: none
   map_pattern_t pattern;
   std::uint16_t mask;
 };

@@ -16,7 +16,6 @@ namespace {
 
 namespace gui = qo::gui;
 
-
 // A covl7 table's entries, or the numbers 1 to count without a ROM, each followed by ",".
 std::string table_options(image_t image, const relative_table_t* t, int count) {
   std::string out;
@@ -142,8 +141,7 @@ void province::build(gui::element_container_t* c) {
   bound_.clear();
   auto number = [&](numeric_t& n, int ny, const char* label, const save_field_t& field, float def) {
     n.owner = &field_notifier;
-    add_number(n, f, c, fx, ny,
-               {label, float(field.minimum), float(field.form_maximum()), def, true, bind(field)});
+    add_number(n, f, c, fx, ny, {label, float(field.minimum), float(field.form_maximum()), def, true, bind(field)});
   };
   auto choice = [&](gui::text_t*& text, int ny, const char* label, const save_field_t& field) {
     return add_choice(text, f, c, fx, ny, label, &field_notifier, bind(field));

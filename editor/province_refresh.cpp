@@ -56,8 +56,9 @@ void province::refresh() {
     const int person = get(p, save::persons.at(std::uint32_t(k)));
     if (person < 255) {
       std::string name = "no ROM data";
-      if (!image.empty()) name = person < tables::characters.count ? read_character(image, person).name
-                                                                   : "ch_i = " + std::to_string(person);
+      if (!image.empty())
+        name =
+            person < tables::characters.count ? read_character(image, person).name : "ch_i = " + std::to_string(person);
       show(form.person[k], name);
       set_number(form.trust[k], float(get(p, save::trust.at(std::uint32_t(k)))));
     } else {

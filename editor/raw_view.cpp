@@ -9,8 +9,7 @@ namespace navero_edit {
 
 std::optional<std::int64_t> raw_palette_address(const raw_settings_t& s, std::size_t image_size) {
   if (s.palette_address < 1) return std::nullopt;
-  const std::int64_t c =
-      (std::int64_t(s.palette_index + s.palette_address) * 16 + s.palette_offset) * 2 + s.odd - 32;
+  const std::int64_t c = (std::int64_t(s.palette_index + s.palette_address) * 16 + s.palette_offset) * 2 + s.odd - 32;
   // A negative offset (palette 1 with a negative colour offset) would read before the image.
   if (c < 0 || c >= std::int64_t(image_size)) return std::nullopt;
   return c;

@@ -28,9 +28,11 @@ std::string recovery_folder() {
 #else
   // The base directory rules: a relative XDG_STATE_HOME is to be ignored.
   const char* state = std::getenv("XDG_STATE_HOME");
-  if (state && state[0] == '/') return std::string(state) + (std::string_view(state).ends_with('/') ? "" : "/") + "navero/";
+  if (state && state[0] == '/')
+    return std::string(state) + (std::string_view(state).ends_with('/') ? "" : "/") + "navero/";
   const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return std::string(home) + (std::string_view(home).ends_with('/') ? "" : "/") + ".local/state/navero/";
+  if (home && home[0] == '/')
+    return std::string(home) + (std::string_view(home).ends_with('/') ? "" : "/") + ".local/state/navero/";
   return {};
 #endif
 }

@@ -57,8 +57,8 @@ class recovery_t {
   std::string file_;       // the recovery file
   std::vector<std::uint8_t> written_;
   std::vector<std::uint8_t> discarded_;  // the image whose edits the user discarded
-  bool exists_ = false;  // this session's copy is on disk
-  bool failed_ = false;  // the last write failed (reported once)
+  bool exists_ = false;                  // this session's copy is on disk
+  bool failed_ = false;                  // the last write failed (reported once)
   std::int64_t last_write_ = 0;
   bool wrote_once_ = false;
 };

@@ -23,17 +23,18 @@ outcome_t rom_imports_t::import_file(data_t& data, std::int32_t entry, const std
   if (auto loaded = qo::file_load_checked(file, path, qo::gfx::picture_file); !loaded)
     return outcome_t::failed("can't import picture: " + loaded.message + "\n\n");
   qo::bitmap_t before = *shown;
-  const qo::gfx::import_result_t imported = qo::gfx::import_picture_file(
-      std::span<std::uint8_t>(data.rom, std::size_t(data.rom_size)), name, file.bytes());
+  const qo::gfx::import_result_t imported =
+      qo::gfx::import_picture_file(std::span<std::uint8_t>(data.rom, std::size_t(data.rom_size)), name, file.bytes());
   if (!imported) return outcome_t::failed("can't import picture " + path + ": " + imported.message + "\n\n");
   originals_.try_emplace(entry, std::move(before));
   // In place: the page, the logo and the background hold pointers to the entry.
   shown->copy_from(imported.picture);
   unwritten_ = true;
-  std::string line = "imported " + path + " into " + name + ": " + std::to_string(imported.bytes_changed) +
-                     " bytes changed";
+  std::string line =
+      "imported " + path + " into " + name + ": " + std::to_string(imported.bytes_changed) + " bytes changed";
   if (imported.stream_room)
-    line += ", stream " + std::to_string(imported.stream_size) + " of " + std::to_string(imported.stream_room) + " bytes";
+    line +=
+        ", stream " + std::to_string(imported.stream_size) + " of " + std::to_string(imported.stream_room) + " bytes";
   return outcome_t::done(line + "\n\n");
 }
 

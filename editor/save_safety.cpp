@@ -32,8 +32,9 @@ void gui_t::offer_recovery() {
   const int answer =
       qo::platform::ask_question("Navero Editor", question + "Restore them?", {"Restore", "Discard", "Keep for later"});
   using answer_t = session_t::recovery_answer_t;
-  session.answer_recovery(std::move(*offer),
-                          answer == 0 ? answer_t::restore : answer == 1 ? answer_t::discard : answer_t::keep);
+  session.answer_recovery(std::move(*offer), answer == 0   ? answer_t::restore
+                                             : answer == 1 ? answer_t::discard
+                                                           : answer_t::keep);
 }
 
 void gui_t::keep_recovery_copy() {

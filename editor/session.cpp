@@ -134,8 +134,9 @@ void session_t::flush_recovery_copy() {
 // --- exports -------------------------------------------------------------------------------
 
 outcome_t session_t::export_data(int mode, const std::string& folder) {
-  const char* what =
-      mode == export_bitmaps ? "the pictures" : mode == export_rom ? "the modified ROM" : "the disassembly";
+  const char* what = mode == export_bitmaps ? "the pictures"
+                     : mode == export_rom   ? "the modified ROM"
+                                            : "the disassembly";
   if (!data_.rom_loaded())
     return outcome_t::failed("can't export data: haven't loaded a valid ROM to source data from.\n");
   export_summary_t summary = export_data_summary(data_, mode, folder);
@@ -144,11 +145,11 @@ outcome_t session_t::export_data(int mode, const std::string& folder) {
     // Every file that could not be written is named; the outcome says how many and the first.
     for (const auto& f : summary.failed) std::fprintf(stderr, "navero-editor: %s\n", f.c_str());
     const std::size_t n = summary.failed.size();
-    return outcome_t::failed(std::string("can't export ") + what + " to " + summary.target + ": " +
-                             (n == 1 ? summary.failed.front()
-                                     : std::to_string(n) + " files could not be written, the first: " +
-                                           summary.failed.front()) +
-                             "\n");
+    return outcome_t::failed(
+        std::string("can't export ") + what + " to " + summary.target + ": " +
+        (n == 1 ? summary.failed.front()
+                : std::to_string(n) + " files could not be written, the first: " + summary.failed.front()) +
+        "\n");
   }
   if (mode == export_rom) imports_.written();
   if (mode == export_bitmaps)

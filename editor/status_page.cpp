@@ -38,9 +38,9 @@ const relative_table_t* game_flags_table() {
 }  // namespace
 
 std::string date_text(const std::uint8_t* date) {
-  static constexpr const char* months[16] = {"-1",   "January", "Febuary",  "March",   "April",    "May",
-                                             "June", "July",    "August",   "September", "October", "November",
-                                             "December", "+1",  "+2",       "+3"};
+  static constexpr const char* months[16] = {"-1",       "January", "Febuary", "March",     "April",   "May",
+                                             "June",     "July",    "August",  "September", "October", "November",
+                                             "December", "+1",      "+2",      "+3"};
   const int day = int(get_field(date, save::day));
   const char* suffix = day == 1 ? "st" : day == 2 ? "nd" : day == 3 ? "rd" : "th";
   char buf[64];
@@ -109,12 +109,9 @@ void status::on_data_loaded() {
 
 void status::show_item(int k, std::uint8_t b) {
   gui::text_t* t = item_texts[std::size_t(k)];
-  if (b == 255)
-    t->set_text("-");
-  else if (data->rom_loaded())
-    t->set_text(item_name(data->image(), b));
-  else
-    t->set_text(printf_int("item #%i", b));
+  if (b == 255) t->set_text("-");
+  else if (data->rom_loaded()) t->set_text(item_name(data->image(), b));
+  else t->set_text(printf_int("item #%i", b));
 }
 
 void status::refresh_inventory() {
@@ -161,7 +158,8 @@ void status::refresh() {
   }
   if (data->rom_loaded()) {
     if (const relative_table_t* table = game_flags_table())
-      for (int k = 0; k < 18; ++k) flags[std::size_t(k)].label->set_text(relative_entry(data->image(), *table, k).value_or(""));
+      for (int k = 0; k < 18; ++k)
+        flags[std::size_t(k)].label->set_text(relative_entry(data->image(), *table, k).value_or(""));
   }
 }
 

@@ -34,7 +34,8 @@ void tiled_box_t::set_frame(const bitmaps_t& catalogue, std::int32_t first, int 
   if (first >= 0 && style >= 1 && style <= 3) {
     const auto& layout = frame_layouts[style == 1 ? 0 : 1];
     for (int slot = 0; slot < piece_count; ++slot)
-      if (layout[std::size_t(slot)] != none) chosen[std::size_t(slot)] = catalogue.at(first + layout[std::size_t(slot)]);
+      if (layout[std::size_t(slot)] != none)
+        chosen[std::size_t(slot)] = catalogue.at(first + layout[std::size_t(slot)]);
   }
   // Redrawing the frame redraws the background beneath it: only when it changed.
   if (chosen == pieces) return;
@@ -74,11 +75,9 @@ void tiled_box_t::draw(qo::gui::gui_context_t& ctx) {
         const qo::bitmap_t* b = piece_at(i, j);
         if (!b || !b->pixels || b->width <= 0 || b->height <= 0) continue;
         const qo::rect_t<int> dst{rect.left + i * cell, rect.top + j * cell, rect.left + (i + 1) * cell,
-                              rect.top + (j + 1) * cell};
-        if (b->width == cell && b->height == cell)
-          p.blit(*b, dst.left, dst.top, {blend, false, false});
-        else
-          p.blit_scaled(*b, {0, 0, b->width, b->height}, dst, {blend, false, false});
+                                  rect.top + (j + 1) * cell};
+        if (b->width == cell && b->height == cell) p.blit(*b, dst.left, dst.top, {blend, false, false});
+        else p.blit_scaled(*b, {0, 0, b->width, b->height}, dst, {blend, false, false});
       }
   }
   element_t::draw(ctx);

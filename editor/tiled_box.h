@@ -14,6 +14,7 @@ class tiled_box_t : public qo::gui::element_t {
  public:
   // Piece slots. Along each side: the piece next to the first corner, the edge
   // repeated, and the piece next to the other corner.
+  // clang-format off
   enum piece_t : int {
     top_left, top_right, bottom_left, bottom_right,
     top_second, top_edge, top_second_last,
@@ -23,6 +24,7 @@ class tiled_box_t : public qo::gui::element_t {
     fill,
     piece_count
   };
+  // clang-format on
   static_assert(piece_count == 17);
 
   explicit tiled_box_t(const qo::rect_t<int>& r, int cell = 8);

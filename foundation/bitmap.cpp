@@ -83,8 +83,7 @@ void bitmap_t::copy_from(const bitmap_t& other) {
     bytes_per_pixel = other.bytes_per_pixel;
     return;
   }
-  if (size(other.width, other.height, other.bytes_per_pixel))
-    std::memcpy(pixels, other.pixels, other.byte_count());
+  if (size(other.width, other.height, other.bytes_per_pixel)) std::memcpy(pixels, other.pixels, other.byte_count());
 }
 
 }  // namespace qo

@@ -17,7 +17,10 @@ inline constexpr std::size_t max_bitmap_bytes = std::size_t(1) << 28;
 // alpha); 1 byte per pixel indexes the palette.
 struct bitmap_t {
   bitmap_t() = default;
-  bitmap_t(const bitmap_t& other) { copy_from(other); set_name(other.name()); }
+  bitmap_t(const bitmap_t& other) {
+    copy_from(other);
+    set_name(other.name());
+  }
   bitmap_t& operator=(const bitmap_t& other);
   bitmap_t(bitmap_t&& other) noexcept { *this = std::move(other); }
   bitmap_t& operator=(bitmap_t&& other) noexcept;
@@ -40,9 +43,7 @@ struct bitmap_t {
   // Size, pixels and palette of other; the name is kept.
   void copy_from(const bitmap_t& other);
 
-  std::size_t byte_count() const {
-    return std::size_t(width) * std::size_t(height) * std::size_t(bytes_per_pixel);
-  }
+  std::size_t byte_count() const { return std::size_t(width) * std::size_t(height) * std::size_t(bytes_per_pixel); }
   std::uint8_t* row(std::int32_t y) { return pixels + std::size_t(y) * std::size_t(width) * bytes_per_pixel; }
   const std::uint8_t* row(std::int32_t y) const {
     return pixels + std::size_t(y) * std::size_t(width) * bytes_per_pixel;

@@ -9,8 +9,7 @@ namespace qo {
 
 class byte_reader_t {
  public:
-  explicit byte_reader_t(std::span<const std::uint8_t> bytes, std::size_t pos = 0)
-      : bytes_(bytes), pos_(pos) {}
+  explicit byte_reader_t(std::span<const std::uint8_t> bytes, std::size_t pos = 0) : bytes_(bytes), pos_(pos) {}
 
   std::size_t pos() const { return pos_; }
   std::size_t size() const { return bytes_.size(); }

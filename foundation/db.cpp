@@ -139,7 +139,10 @@ char escape_char(char c, bool& known) {
     case 'f': return 12;
     case 'r': return 13;
     case 'e': return 27;
-    case '"': case '\'': case '?': case '\\': return c;
+    case '"':
+    case '\'':
+    case '?':
+    case '\\': return c;
     default: known = false; return c;
   }
 }
@@ -198,8 +201,10 @@ std::string clean_text(std::string_view text, std::vector<std::size_t>* origin, 
     }
     ++i;
     switch (c) {
-      case '\t': case '\n': case '\r': case ' ':
-        continue;
+      case '\t':
+      case '\n':
+      case '\r':
+      case ' ': continue;
       case '=':
         if (counter > 0) {
           if (cut) *cut = i - 1;
@@ -217,8 +222,7 @@ std::string clean_text(std::string_view text, std::vector<std::size_t>* origin, 
         }
         --counter;
         break;
-      default:
-        break;
+      default: break;
     }
     out += c;
     sync(i - 1);
@@ -299,8 +303,7 @@ int db_expand_includes(std::string& text, const std::string& base_folder) {
     ++passes;
     int replaced = include_pass(text, base_folder, cache);
     if (replaced < 0) {
-      log("db: includes stop after %d passes: the text would exceed %zu bytes\n", passes - 1,
-          db_t::max_expanded_size);
+      log("db: includes stop after %d passes: the text would exceed %zu bytes\n", passes - 1, db_t::max_expanded_size);
       break;
     }
     if (replaced == 0) break;
@@ -325,9 +328,9 @@ std::size_t read_quoted(std::string_view s, std::size_t i, std::string& out) {
 }
 
 struct name_token_t {
-  std::string raw;                  // the text as written (block names)
-  std::vector<std::string> parts;   // quotes removed, split at dots (assignments)
-  std::size_t end = 0;              // position of the delimiter, or the text's end
+  std::string raw;                 // the text as written (block names)
+  std::vector<std::string> parts;  // quotes removed, split at dots (assignments)
+  std::size_t end = 0;             // position of the delimiter, or the text's end
 };
 
 name_token_t read_name(std::string_view s, std::size_t i) {
@@ -582,9 +585,7 @@ void write_quoted(std::string& out, const std::string& v) {
       case '"': out += "\\\""; break;
       case '\'': out += "\\'"; break;
       case '\\': out += "\\\\"; break;
-      case '?':
-        out += (k + 1 < v.size() && v[k + 1] == '?') ? "\\?" : "?";
-        break;
+      case '?': out += (k + 1 < v.size() && v[k + 1] == '?') ? "\\?" : "?"; break;
       default: out += c;
     }
   }

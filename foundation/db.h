@@ -85,7 +85,7 @@ class db_t {
   // True when the value was present but matched no entry (a message is added).
   bool get_enum(int& out, std::string_view enumeration, error_list_t& errors) const;
 
-  static constexpr int max_depth = 1000;          // deeper blocks stop the parse
+  static constexpr int max_depth = 1000;  // deeper blocks stop the parse
   static constexpr int max_include_passes = 30;
   static constexpr std::size_t max_expanded_size = 16u << 20;  // include expansion limit
 

@@ -7,7 +7,7 @@
 namespace qo {
 
 struct file_stamp_t {
-  bool taken = false;         // false: nothing was loaded, so nothing can have changed
+  bool taken = false;  // false: nothing was loaded, so nothing can have changed
   std::uint64_t size = 0;
   std::int64_t mtime_ns = 0;  // modification time when stamped (kept for messages)
   std::uint64_t hash = 0;     // FNV-1a over the bytes

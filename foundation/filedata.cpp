@@ -46,8 +46,9 @@ load_result_t file_load_checked(filedata_t& file, const std::string& path, const
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return load_failure(load_error_t::cannot_open, "cannot read " + path + ": " + std::strerror(errno));
   struct stat st;
-  load_result_t checked = ::fstat(fd, &st) == 0 ? check_metadata(st, path, kind)
-                                                 : load_failure(load_error_t::not_a_file, path + " is not a regular file");
+  load_result_t checked = ::fstat(fd, &st) == 0
+                              ? check_metadata(st, path, kind)
+                              : load_failure(load_error_t::not_a_file, path + " is not a regular file");
   if (!checked) {
     ::close(fd);
     return checked;
@@ -97,9 +98,9 @@ std::string real_path(const std::string& path) {
 }
 
 bool same_file(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+  struct stat sa {
+  }, sb{};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 std::string safe_file_name(std::string_view name) {

@@ -76,8 +76,7 @@ load_result_t file_load_checked(filedata_t& file, const std::string& path, std::
 bool file_load(filedata_t& file, const std::string& path);
 void file_unload(filedata_t& file);
 bool file_save(const filedata_t& file, const std::string& path, const write_options_t& options = {});
-bool file_write(const void* bytes, std::size_t size, const std::string& path,
-                const write_options_t& options = {});
+bool file_write(const void* bytes, std::size_t size, const std::string& path, const write_options_t& options = {});
 bool file_exists(const std::string& path);  // a regular file we can read
 std::uint64_t file_size(const std::string& path);
 // The file's one name, however the path was spelt (links, "." and ".." resolved); the path

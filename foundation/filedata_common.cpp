@@ -30,9 +30,8 @@ std::string for_kind(const file_kind_t& kind) {
 load_result_t check_load_size(std::uint64_t size, const std::string& path, const file_kind_t& kind) {
   const std::uint64_t most = std::min(kind.max_bytes, max_load_bytes);
   if (size > most) {
-    return load_failure(load_error_t::too_large, path + " is too large" + for_kind(kind) + ": " +
-                                                     std::to_string(size) + " bytes, at most " +
-                                                     std::to_string(most) + " bytes");
+    return load_failure(load_error_t::too_large, path + " is too large" + for_kind(kind) + ": " + std::to_string(size) +
+                                                     " bytes, at most " + std::to_string(most) + " bytes");
   }
   return {};
 }

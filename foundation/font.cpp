@@ -86,9 +86,7 @@ std::string_view as_text(std::span<const std::uint8_t> b) {
 }
 
 // Decodes an image by content: BMP when it starts with "BM", else TGA.
-bool read_image(std::span<const std::uint8_t> bytes, bitmap_t& image) {
-  return decode_image(bytes, image) == 0;
-}
+bool read_image(std::span<const std::uint8_t> bytes, bitmap_t& image) { return decode_image(bytes, image) == 0; }
 
 }  // namespace
 
@@ -120,7 +118,8 @@ void read_font_description(std::string_view text, font_t& font) {
     for (std::size_t j = i + 1; j < end; ++j) {
       const auto line = lines[j];
       if (key == "kerning") {
-        const std::size_t index = std::size_t(std::uint8_t(line.size() > 1 ? line[1] : 0)) * 256 + std::uint8_t(line[0]);
+        const std::size_t index =
+            std::size_t(std::uint8_t(line.size() > 1 ? line[1] : 0)) * 256 + std::uint8_t(line[0]);
         if (line.size() > 2) font.kerning[index] = std::int8_t(std::clamp(number_at(line.substr(2)), -128, 127));
         else if (line.size() == 2) font.kerning[index] = -1;
         continue;
@@ -163,8 +162,8 @@ bool load_font(font_t& font, const archive_folder_t& folder) {
   } else if (image_name == "bitmap.tga") {
     image_ok = decode_tga(image_file->data, image) == 0;
   } else if (image_name == "bitmap") {
-    image_ok = read_image(image_file->data, image) ||
-               (lzw_decode(image_file->data, unpacked) && read_image(unpacked, image));
+    image_ok =
+        read_image(image_file->data, image) || (lzw_decode(image_file->data, unpacked) && read_image(unpacked, image));
   } else {
     image_ok = lzw_decode(image_file->data, unpacked) && read_image(unpacked, image);
   }

@@ -49,7 +49,10 @@ int read_header(std::span<const std::uint8_t> b, bmp_header_t& h) {
 int check_format(const bmp_header_t& h) {
   if (h.info_size < 40) return bmp_code::unsupported;  // the old 12-byte header lays its fields out differently
   switch (h.bits) {
-    case 1: case 4: case 8: case 24: break;
+    case 1:
+    case 4:
+    case 8:
+    case 24: break;
     case 32: break;
     default: return bmp_code::unsupported;
   }
@@ -107,12 +110,9 @@ int decode_rows(std::span<const std::uint8_t> b, const bmp_header_t& h, const st
     // Files store the bottom row first unless the height is negative.
     std::uint32_t* dst = out.row32(h.height > 0 ? rows - 1 - y : y);
     switch (h.bits) {
-      case 32:
-        std::memcpy(dst, src, std::size_t(w) * 4);
-        break;
+      case 32: std::memcpy(dst, src, std::size_t(w) * 4); break;
       case 24:
-        for (std::int32_t x = 0; x < w; ++x, src += 3)
-          dst[x] = src[0] | (src[1] << 8) | (std::uint32_t(src[2]) << 16);
+        for (std::int32_t x = 0; x < w; ++x, src += 3) dst[x] = src[0] | (src[1] << 8) | (std::uint32_t(src[2]) << 16);
         break;
       default: {
         const unsigned per_byte = 8 / h.bits, mask = (1u << h.bits) - 1;
@@ -191,9 +191,7 @@ int decode_bmp_picture(std::span<const std::uint8_t> bytes, bitmap_t& bitmap) {
   return bmp_code::ok;
 }
 
-bool looks_like_bmp(std::span<const std::uint8_t> b) {
-  return b.size() >= bmp_min_size && b[0] == 'B' && b[1] == 'M';
-}
+bool looks_like_bmp(std::span<const std::uint8_t> b) { return b.size() >= bmp_min_size && b[0] == 'B' && b[1] == 'M'; }
 
 int decode_bmp(std::span<const std::uint8_t> bytes, bitmap_t& bitmap) {
   bmp_file_t f;

@@ -16,10 +16,9 @@ using jpeg_detail::plane_t;
 
 // Zigzag position -> natural position, padded so a damaged run cannot index past it.
 constexpr std::uint8_t zigzag[64 + 16] = {
-    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
-    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
-    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63,
-    63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63};
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13,
+    6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51, 58, 59, 52, 45, 38, 31,
+    39, 46, 53, 60, 61, 54, 47, 55, 62, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63};
 
 // ---- Bit reader over entropy-coded data -------------------------------------------------
 // Bits are held at the top of a 64-bit word. At a marker (or the end of the
@@ -84,8 +83,8 @@ struct huffman_t {
   std::uint16_t fast[1 << fast_bits];  // (length << 8) | symbol, 0 when longer than fast_bits
   // AC codes whose value bits fit in fast_bits too: value << 12 | run << 4 | total length; 0 otherwise.
   std::int32_t fast_ac[1 << fast_bits];
-  std::int32_t max_code[18];           // largest code of each length, -1 when none
-  std::int32_t offset[17];             // symbol index of a length's first code minus that code
+  std::int32_t max_code[18];  // largest code of each length, -1 when none
+  std::int32_t offset[17];    // symbol index of a length's first code minus that code
   std::uint8_t symbols[256];
 
   // False for counts that overflow the code space.
@@ -101,8 +100,7 @@ struct huffman_t {
         if (code >= (1 << len)) return false;  // more codes than the length allows
         if (len <= fast_bits) {
           int shift = fast_bits - len;
-          for (int s = 0; s < (1 << shift); ++s)
-            fast[(code << shift) | s] = std::uint16_t((len << 8) | symbols[k]);
+          for (int s = 0; s < (1 << shift); ++s) fast[(code << shift) | s] = std::uint16_t((len << 8) | symbols[k]);
         }
       }
       max_code[len] = counts[len - 1] ? code - 1 : -1;
@@ -213,8 +211,7 @@ int jpeg_decoder_t::read_frame(std::span<const std::uint8_t> body) {
   for (std::size_t i = 0; i < comps_.size(); ++i)
     for (std::size_t j = 0; j < i; ++j)
       if (comps_[i].id == comps_[j].id) return jpeg_code::damaged;
-  if (width_ == 0 || height_ == 0 || width_ > max_image_side || height_ > max_image_side)
-    return jpeg_code::bad_size;
+  if (width_ == 0 || height_ == 0 || width_ > max_image_side || height_ > max_image_side) return jpeg_code::bad_size;
   mcus_x_ = (width_ + 8 * max_h_ - 1) / (8 * max_h_);
   mcus_y_ = (height_ + 8 * max_v_ - 1) / (8 * max_v_);
   have_frame_ = true;
@@ -445,6 +442,7 @@ int jpeg_decoder_t::run() {
     auto body = data_.subspan(pos + 2, length - 2);
     pos += length;
     int rc = jpeg_code::ok;
+    // clang-format off
     switch (marker) {
       case 0xC0: case 0xC1: rc = read_frame(body); break;
       case 0xC2: case 0xC3: case 0xC5: case 0xC6: case 0xC7:
@@ -466,6 +464,7 @@ int jpeg_decoder_t::run() {
       }
       default: break;  // application data, comments and the like
     }
+    // clang-format on
     if (rc) return rc;
   }
 }

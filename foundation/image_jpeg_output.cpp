@@ -10,13 +10,10 @@ namespace {
 
 // Fixed-point constants of the Loeffler-Ligtenberg-Moschytz factorisation (13 fraction bits).
 constexpr int const_bits = 13, pass1_bits = 2;
-constexpr std::int32_t f0_298 = 2446, f0_390 = 3196, f0_541 = 4433, f0_765 = 6270, f0_899 = 7373,
-                       f1_175 = 9633, f1_501 = 12299, f1_847 = 15137, f1_961 = 16069, f2_053 = 16819,
-                       f2_562 = 20995, f3_072 = 25172;
+constexpr std::int32_t f0_298 = 2446, f0_390 = 3196, f0_541 = 4433, f0_765 = 6270, f0_899 = 7373, f1_175 = 9633,
+                       f1_501 = 12299, f1_847 = 15137, f1_961 = 16069, f2_053 = 16819, f2_562 = 20995, f3_072 = 25172;
 
-inline std::uint8_t clamp_sample(std::int32_t v) {
-  return std::uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
-}
+inline std::uint8_t clamp_sample(std::int32_t v) { return std::uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 // One 8-point inverse transform over elements s[0], s[step], ..., s[7 * step].
 // Unsigned (wrapping) arithmetic: real pictures never come near the limits,
@@ -124,8 +121,7 @@ void upsample_h2(const std::uint8_t* in, int n, std::uint8_t* out) {
 
 // Triangle filter by two in both directions: near is the row's own source
 // row, far the neighbouring one above or below; sums holds n + 2 values.
-void upsample_h2v2(const std::uint8_t* near, const std::uint8_t* far, int n, std::uint16_t* sums,
-                   std::uint8_t* out) {
+void upsample_h2v2(const std::uint8_t* near, const std::uint8_t* far, int n, std::uint16_t* sums, std::uint8_t* out) {
   std::uint16_t* s = sums + 1;
   for (int i = 0; i < n; ++i) s[i] = std::uint16_t(near[i] * 3 + far[i]);
   if (n == 1) {

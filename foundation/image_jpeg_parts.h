@@ -10,12 +10,12 @@ namespace qo::jpeg_detail {
 // One decoded component: samples of whole blocks, and its real (downsampled) size.
 struct plane_t {
   std::vector<std::uint8_t> samples;
-  int stride = 0;        // samples per row (whole blocks)
-  int rows = 0;          // sample rows held (whole blocks)
-  int width = 0;         // real samples per row: ceil(picture width x h / max h)
-  int height = 0;        // real rows: ceil(picture height x v / max v)
-  int h_factor = 1;      // max h / h
-  int v_factor = 1;      // max v / v
+  int stride = 0;    // samples per row (whole blocks)
+  int rows = 0;      // sample rows held (whole blocks)
+  int width = 0;     // real samples per row: ceil(picture width x h / max h)
+  int height = 0;    // real rows: ceil(picture height x v / max v)
+  int h_factor = 1;  // max h / h
+  int v_factor = 1;  // max v / v
   const std::uint8_t* row(int y) const { return samples.data() + std::size_t(y) * stride; }
 };
 

@@ -48,8 +48,7 @@ int read_header(std::span<const std::uint8_t> b, tga_header_t& h) {
   if (h.map_type > 1 || (h.image_type != tga_true_colour && h.image_type != tga_rle_true_colour) ||
       (h.bits != 16 && h.bits != 24 && h.bits != 32))
     return tga_code::unsupported;
-  if (h.width == 0 || h.height == 0 || h.width > max_image_side || h.height > max_image_side)
-    return tga_code::bad_size;
+  if (h.width == 0 || h.height == 0 || h.width > max_image_side || h.height > max_image_side) return tga_code::bad_size;
   return tga_code::ok;
 }
 
@@ -60,10 +59,8 @@ inline std::uint32_t read_pixel(const std::uint8_t* p, unsigned bytes) {
       std::uint32_t a = (v & 0x8000) ? 0xFF000000u : 0;
       return a | (((v >> 10) & 31) << 19) | (((v >> 5) & 31) << 11) | ((v & 31) << 3);
     }
-    case 3:
-      return 0xFF000000u | (std::uint32_t(p[2]) << 16) | (p[1] << 8) | p[0];
-    default:
-      return (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[2]) << 16) | (p[1] << 8) | p[0];
+    case 3: return 0xFF000000u | (std::uint32_t(p[2]) << 16) | (p[1] << 8) | p[0];
+    default: return (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[2]) << 16) | (p[1] << 8) | p[0];
   }
 }
 

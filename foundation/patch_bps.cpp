@@ -202,7 +202,8 @@ patch_result_t apply_bps(std::span<const std::uint8_t> source, std::span<const s
     // Room as the target grows, never beyond the declared size: a patch that claims a large
     // target but fails early costs little.
     if (out.capacity() < at + length) {
-      out.reserve(std::size_t(std::min<std::uint64_t>(target_size, std::max<std::uint64_t>(at + length, 2 * out.capacity()))));
+      out.reserve(
+          std::size_t(std::min<std::uint64_t>(target_size, std::max<std::uint64_t>(at + length, 2 * out.capacity()))));
     }
     switch (data & 3) {
       case source_read:

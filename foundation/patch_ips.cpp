@@ -10,11 +10,11 @@ namespace qo {
 
 namespace {
 
-constexpr std::size_t ips_limit = 0x1000000;       // offsets are 24 bits
-constexpr std::size_t eof_offset = 0x454F46;       // "EOF" read as an offset
+constexpr std::size_t ips_limit = 0x1000000;  // offsets are 24 bits
+constexpr std::size_t eof_offset = 0x454F46;  // "EOF" read as an offset
 constexpr std::size_t max_record = 0xFFFF;
-constexpr std::size_t worth_a_run = 9;             // a run record costs 8 bytes
-constexpr std::size_t worth_a_new_record = 6;      // unchanged bytes cheaper to carry than a new header
+constexpr std::size_t worth_a_run = 9;         // a run record costs 8 bytes
+constexpr std::size_t worth_a_new_record = 6;  // unchanged bytes cheaper to carry than a new header
 
 void put24(std::vector<std::uint8_t>& out, std::size_t v) {
   out.push_back(std::uint8_t(v >> 16));

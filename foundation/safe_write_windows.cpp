@@ -186,7 +186,8 @@ write_result_t replace_by_rename(const std::string& final_path, bool exists, std
   std::wstring wfinal = wide_text(final_path);
   bool placed = exists && ::ReplaceFileW(wfinal.c_str(), wtemp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                                          nullptr, nullptr);
-  if (!placed) placed = ::MoveFileExW(wtemp.c_str(), wfinal.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!placed)
+    placed = ::MoveFileExW(wtemp.c_str(), wfinal.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   if (!placed) {
     error = ::GetLastError();
     ::DeleteFileW(wtemp.c_str());

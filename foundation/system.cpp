@@ -104,9 +104,7 @@ bool system_folder(std::string& out, int kind) {
   std::string home = home_folder();
   std::string folder;
   switch (kind) {
-    case 0:
-      folder = with_slash(env_or("XDG_DATA_HOME", home + "/.local/share"));
-      break;
+    case 0: folder = with_slash(env_or("XDG_DATA_HOME", home + "/.local/share")); break;
     case 1: {
       // A machine-wide folder when we may write it, else the user's cache.
       const std::string& shared = machine_folder();
@@ -117,11 +115,8 @@ bool system_folder(std::string& out, int kind) {
       }
       break;
     }
-    case 2:
-      folder = with_slash(home);
-      break;
-    default:
-      return false;
+    case 2: folder = with_slash(home); break;
+    default: return false;
   }
   make_folders(folder);
   if (!is_folder(folder)) return false;

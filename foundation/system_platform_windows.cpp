@@ -118,9 +118,7 @@ void set_machine_folder(const std::string& folder) { machine_folder() = with_sla
 bool system_folder(std::string& out, int kind) {
   std::string folder;
   switch (kind) {
-    case 0:
-      folder = known_folder(FOLDERID_LocalAppData);
-      break;
+    case 0: folder = known_folder(FOLDERID_LocalAppData); break;
     case 1:
       if (!machine_folder().empty() && writable_folder(machine_folder())) {
         folder = machine_folder();
@@ -128,11 +126,8 @@ bool system_folder(std::string& out, int kind) {
         folder = known_folder(FOLDERID_LocalAppData);
       }
       break;
-    case 2:
-      folder = known_folder(FOLDERID_Profile);
-      break;
-    default:
-      return false;
+    case 2: folder = known_folder(FOLDERID_Profile); break;
+    default: return false;
   }
   if (folder.empty()) return false;
   folder = with_slash(folder);

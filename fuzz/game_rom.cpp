@@ -93,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   navero_edit::load_rom_data(owner, rom_file(mode, data, size), "", "fuzz.sfc");
   (void)navero_edit::item_option_text(navero_edit::build_item_list(owner.image()));
   owner.take_sram_data(sram_file(mode, data, size), "fuzz.srm");
-  static const char* const filters[] = {nullptr,        "type=helmet;", "type=charm;", "class=mage;",
-                                        "class=ninja;", "type=weapon;class=warrior;", "type=;x"};
+  static const char* const filters[] = {
+      nullptr, "type=helmet;", "type=charm;", "class=mage;", "class=ninja;", "type=weapon;class=warrior;", "type=;x"};
   for (int n = -1; n <= 67; ++n) {
     navero_edit::print_report(owner, n, nullptr);
     capture.clear();

@@ -1,6 +1,6 @@
 // Fuzz: the LZW decoder on arbitrary streams, and encode/decode round trips of the same bytes.
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/lzw.h"
@@ -11,8 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qo::lzw_decode(bytes, out, 1 << 22);
   auto packed = qo::lzw_encode(bytes);
   std::vector<std::uint8_t> back;
-  if (!qo::lzw_decode(packed, back) || back.size() != size ||
-      !std::equal(back.begin(), back.end(), bytes.begin()))
+  if (!qo::lzw_decode(packed, back) || back.size() != size || !std::equal(back.begin(), back.end(), bytes.begin()))
     __builtin_trap();
   return 0;
 }

@@ -34,7 +34,7 @@ struct initial_files_t {
 };
 
 struct data_t {
-  std::string rom_path;   // folder with its trailing separator
+  std::string rom_path;  // folder with its trailing separator
   std::string rom_file;
   std::string sram_path;
   std::string sram_file;
@@ -71,16 +71,12 @@ struct data_t {
 
   // Loads folder + file as the SRAM file; true when an image is loaded afterwards.
   bool load_sram(const char* folder, const char* file);
-  bool load_sram(const std::string& folder, const std::string& file) {
-    return load_sram(folder.c_str(), file.c_str());
-  }
+  bool load_sram(const std::string& folder, const std::string& file) { return load_sram(folder.c_str(), file.c_str()); }
   // Takes file bytes as the SRAM image; refuses (and drops any image) when too short.
   bool take_sram_data(qo::filedata_t&& file, const std::string& path);
   // Recomputes both slot checksums and writes the whole file; true when written.
   bool save_sram(const char* folder, const char* file);
-  bool save_sram(const std::string& folder, const std::string& file) {
-    return save_sram(folder.c_str(), file.c_str());
-  }
+  bool save_sram(const std::string& folder, const std::string& file) { return save_sram(folder.c_str(), file.c_str()); }
   // The same, with the reason a write failed.
   qo::write_result_t write_sram(const std::string& folder, const std::string& file);
 

@@ -34,13 +34,11 @@ constexpr const char* character_skill_names[8] = {
 // field and are cut at its end.
 character_t read_character(image_t image, int i) {
   std::int64_t at = record_at(tables::characters, i);
-  return {image_string(image, at), image_u8(image, at + 12), image_u8(image, at + 13),
-          image_u8(image, at + 14), image_u8(image, at + 15)};
+  return {image_string(image, at), image_u8(image, at + 12), image_u8(image, at + 13), image_u8(image, at + 14),
+          image_u8(image, at + 15)};
 }
 
-std::string province_name(image_t image, int i) {
-  return image_string(image, record_at(tables::province_names, i));
-}
+std::string province_name(image_t image, int i) { return image_string(image, record_at(tables::province_names, i)); }
 
 spell_t read_spell(image_t image, int i) {
   std::int64_t at = record_at(tables::spells, i);

@@ -64,10 +64,8 @@ std::string shown_text(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
-    if (c == '\n')
-      out += "\\n ";
-    else
-      out += c;
+    if (c == '\n') out += "\\n ";
+    else out += c;
   }
   return out;
 }
@@ -99,10 +97,8 @@ void print_relative_table(image_t image, const relative_table_t& table) {
   for (int i = 0; i < table.count; ++i) {
     qo::print("%i: ", i);
     auto text = relative_entry(image, table, i);
-    if (text)
-      show_text(*text);
-    else
-      qo::print_text("bad offset!");
+    if (text) show_text(*text);
+    else qo::print_text("bad offset!");
     qo::print_text("\n");
   }
   qo::print_text("\n");

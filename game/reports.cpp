@@ -40,16 +40,15 @@ void report_segment_index(image_t image) {
   for (int i = 0; read_segment(image, i, s); ++i) {
     // 32-bit arithmetic: an address below 0x8000 or a large bank wraps, and shows as 32 bits.
     std::uint32_t offset = std::uint32_t(s.bank) * 0x8000u + s.address - 0x8000u;
-    std::string text = format("%-8s %5x %2x%4x %5i %4x", s.name.c_str(), offset, unsigned(s.bank),
-                              unsigned(s.address), int(s.bytes), unsigned(s.unk));
+    std::string text = format("%-8s %5x %2x%4x %5i %4x", s.name.c_str(), offset, unsigned(s.bank), unsigned(s.address),
+                              int(s.bytes), unsigned(s.unk));
     qo::print("\t%2i %s\n", i, text.c_str());
   }
 }
 
 void report_provinces(image_t image) {
   qo::print("provinces:\n");
-  for (int i = 0; i < tables::province_names.count; ++i)
-    qo::print("\t%2i %s\n", i, province_name(image, i).c_str());
+  for (int i = 0; i < tables::province_names.count; ++i) qo::print("\t%2i %s\n", i, province_name(image, i).c_str());
 }
 
 void report_locations(image_t image) {
@@ -145,8 +144,8 @@ void report_items(image_t image) {
   for (int i = 0; i < tables::items.count; ++i) {
     item_t it = read_item(image, i);
     std::string index = it.index_code < 0 ? std::string("   ") : format("%3i", int(it.index_code));
-    std::string text = format("%s %-12s %5i %4x %s", index.c_str(), it.name.c_str(), int(it.value),
-                              unsigned(it.flags), bit_text(it.flags, 0, 15, flag_bit_set).c_str());
+    std::string text = format("%s %-12s %5i %4x %s", index.c_str(), it.name.c_str(), int(it.value), unsigned(it.flags),
+                              bit_text(it.flags, 0, 15, flag_bit_set).c_str());
     qo::print("\t%3i %s\n", i, text.c_str());
   }
 }
@@ -190,10 +189,8 @@ void print_equipment(data_t& data, const char* filter) {
     if (user_class && !((e.flags >> 11) & user_class)) continue;
     qo::print("\t%2x %-12s ", unsigned(i), item_name(image, i).c_str());
     for (int v : {int(e.attack), int(e.defence), int(e.resistance)}) {
-      if (v)
-        qo::print("%3i ", v);
-      else
-        qo::print("--- ");
+      if (v) qo::print("%3i ", v);
+      else qo::print("--- ");
     }
     if (type == 0) {
       qo::print("%4x ", unsigned(e.flags));

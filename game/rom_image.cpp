@@ -10,9 +10,7 @@ bool image_has(image_t image, std::int64_t at, std::int64_t length) {
          std::uint64_t(length) <= image.size() - std::uint64_t(at);
 }
 
-std::uint8_t image_u8(image_t image, std::int64_t at) {
-  return image_has(image, at, 1) ? image[std::size_t(at)] : 0;
-}
+std::uint8_t image_u8(image_t image, std::int64_t at) { return image_has(image, at, 1) ? image[std::size_t(at)] : 0; }
 
 std::uint16_t image_u16(image_t image, std::int64_t at) {
   if (!image_has(image, at, 2)) return 0;

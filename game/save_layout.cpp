@@ -60,7 +60,8 @@ static_assert(row_is(14, save::locations.offset, save::locations.bytes, std::uin
 static_assert(row_is(16, save::flags.offset, save::flags.width, save::flags.count));
 static_assert(party_at + party_rows[1].offset == save::gold.offset && party_rows[1].size == save::gold.width);
 static_assert(party_at + party_rows[2].offset == save::party_size.offset);
-static_assert(party_at + party_rows[3].offset == save::member_id.offset && party_rows[3].count == save::member_id.count);
+static_assert(party_at + party_rows[3].offset == save::member_id.offset &&
+              party_rows[3].count == save::member_id.count);
 static_assert(party_at + party_rows[6].offset == save::inventory.offset &&
               party_rows[6].size * party_rows[6].count == save::inventory.count);
 static_assert(checksum_offset == compared_slot_bytes);

@@ -11,14 +11,14 @@ enum class save_names_t { none, character, item };
 
 struct save_field_t {
   const char* name;
-  std::uint32_t offset = 0;  // in its record (in the slot for the status block)
-  std::uint32_t width = 1;   // 1 or 2 bytes of a number; more: raw bytes
-  int lo = 0, hi = -1;       // the number's bits; hi -1 for all of them
-  std::int32_t minimum = 0;  // what a form takes
-  std::int32_t maximum = -1; // -1: what the bits hold
+  std::uint32_t offset = 0;   // in its record (in the slot for the status block)
+  std::uint32_t width = 1;    // 1 or 2 bytes of a number; more: raw bytes
+  int lo = 0, hi = -1;        // the number's bits; hi -1 for all of them
+  std::int32_t minimum = 0;   // what a form takes
+  std::int32_t maximum = -1;  // -1: what the bits hold
   save_names_t names = save_names_t::none;
-  std::uint32_t count = 1;   // elements of width bytes each
-  bool part = false;         // a piece of another field, which the dump shows whole
+  std::uint32_t count = 1;  // elements of width bytes each
+  bool part = false;        // a piece of another field, which the dump shows whole
 
   // Element i of a field with several.
   constexpr save_field_t at(std::uint32_t i) const {
@@ -135,12 +135,13 @@ inline constexpr save_field_t location_flag  {.name = "flag",  .offset = 1, .wid
 // The records in the slot, with their fields in the order of their bytes.
 inline constexpr save_field_t date_fields[] = {year, month, month_high, day, date_byte3};
 inline constexpr save_field_t character_fields[] = {
-    character_index, with, max_health, health, max_energy, energy, exp_needed, level, stays, stay_high,
-    familiarity, intelligence, speed, luck, magic, defense, resist, power, helmet, armor, weapon, ranged, charm,
-    ai0, ai1, ai2, ai_command, congeniality, ai_high};
+    character_index, with,         max_health, health, max_energy, energy,  exp_needed, level,        stays,  stay_high,
+    familiarity,     intelligence, speed,      luck,   magic,      defense, resist,     power,        helmet, armor,
+    weapon,          ranged,       charm,      ai0,    ai1,        ai2,     ai_command, congeniality, ai_high};
 inline constexpr save_field_t province_fields[] = {
-    ruler, daimyo, province_gold, rice, soldiers, arms, training, page_bytes, persons, trust,
-    ai_target, ai_algorithm, ai_people, province_ai_command, ai_unk};
+    ruler,      daimyo,  province_gold, rice,      soldiers,     arms,      training,
+    page_bytes, persons, trust,         ai_target, ai_algorithm, ai_people, province_ai_command,
+    ai_unk};
 inline constexpr save_field_t location_fields[] = {location_byte0, location_value, location_flag};
 
 inline constexpr save_record_t dates{"date", date.offset, date.width, 1, date_fields};

@@ -12,7 +12,6 @@ namespace navero_edit {
 
 namespace {
 
-
 // Files this run has saved over already: only the first save keeps a backup.
 std::set<std::string>& saved_paths() {
   static std::set<std::string> paths;
@@ -20,7 +19,6 @@ std::set<std::string>& saved_paths() {
 }
 
 }  // namespace
-
 
 std::string field_text(const std::uint8_t* p, std::uint32_t width) {
   std::uint32_t n = 0;

@@ -52,10 +52,8 @@ void test_unknown_fields(const data_t& data, const std::uint8_t* a, const std::u
     int va = location_value(a, l), vb = location_value(b, l);
     if (va == vb) continue;
     any = true;
-    if (data.rom_loaded())
-      qo::print("\t%-12s :", location_name(l, image).c_str());
-    else
-      qo::print("\t%2i: ", l);
+    if (data.rom_loaded()) qo::print("\t%-12s :", location_name(l, image).c_str());
+    else qo::print("\t%2i: ", l);
     qo::print("%i - %i\n", va, vb);
   }
   if (!any) qo::print("\tno difference!\n");
@@ -134,8 +132,8 @@ bool diff_elements(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t s
   return equal;
 }
 
-bool diff_changed_fields(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t length,
-                         const field_table_t& table, const element_namer_t& namer) {
+bool diff_changed_fields(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t length, const field_table_t& table,
+                         const element_namer_t& namer) {
   bool equal = true;
   for (const field_t& f : table.fields()) {
     const std::uint8_t* fa = a + f.offset;
@@ -178,10 +176,8 @@ bool diff_fields(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t len
       std::uint32_t room = f.offset < length ? length - f.offset : 0;
       std::string ta = field_text(fa, room), tb = field_text(fb, room);
       same = ta == tb;
-      if (same)
-        qo::print("\tno difference!\n");
-      else
-        qo::print("\t%s\n\t%s\n", ta.c_str(), tb.c_str());
+      if (same) qo::print("\tno difference!\n");
+      else qo::print("\t%s\n\t%s\n", ta.c_str(), tb.c_str());
     } else if (f.inner) {
       same = diff_fields(fa, fb, f.size * f.count, *f.inner);
     } else {
@@ -237,10 +233,8 @@ bool run_sram_test(data_t& data, int test, const char* text) {
     // Always the file's two slots, whichever slot is selected.
     const std::uint8_t* a = data.sram;
     const std::uint8_t* b = data.sram + slot_bytes;
-    if (test == 0)
-      test_all_fields(a, b);
-    else
-      test_unknown_fields(data, a, b);
+    if (test == 0) test_all_fields(a, b);
+    else test_unknown_fields(data, a, b);
     return true;
   }
   if (test == 2) return true;

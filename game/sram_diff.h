@@ -26,8 +26,8 @@ using element_namer_t = std::function<std::string(const field_t& field, std::uin
 // fields). A namer's non-empty name follows an element's first line after two spaces.
 // Texts compare as the full comparison compares them, up to the block's `length`. True when
 // all fields are equal.
-bool diff_changed_fields(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t length,
-                         const field_table_t& table, const element_namer_t& namer = {});
+bool diff_changed_fields(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t length, const field_table_t& table,
+                         const element_namer_t& namer = {});
 
 // Names from the ROM image for the elements of "status" (the character of the record in
 // slot), "province" and "location".

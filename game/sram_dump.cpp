@@ -108,7 +108,8 @@ class walker_t {
         dump_field_t& d = number(p, e, {.name = f.name, .width = f.size});
         if (!std::strcmp(f.name, "member_id"))
           name(d, "/party/member_names/" + std::to_string(i),
-               d.value.number == 0 ? field_text(slot_ + hero_name_offset, 11) : character(d.value.number));  // 0: the hero
+               d.value.number == 0 ? field_text(slot_ + hero_name_offset, 11)
+                                   : character(d.value.number));  // 0: the hero
       } else {
         bytes(p, e, f.size);
       }

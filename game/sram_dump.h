@@ -17,7 +17,7 @@ struct dump_value_t {
 };
 
 struct dump_field_t {
-  std::string path;    // JSON pointer of the value, e.g. "/party/gold", "/status/3/level"
+  std::string path;      // JSON pointer of the value, e.g. "/party/gold", "/status/3/level"
   std::uint32_t offset;  // slot offset of the value's first byte
   dump_value_t value;
   std::string name_path;  // where its ROM name goes in the document; empty without a name

@@ -272,10 +272,8 @@ text_import_result_t import_texts(image_t image, const text_scan_t& scan, const 
   }
   for (std::size_t u = 0; u < scan.units.size(); ++u) {
     const auto& unit = scan.units[u];
-    if (unit.kind == text_kind_t::field || unit.kind == text_kind_t::single)
-      apply_in_place(w, unit);
-    else
-      apply_tables(w, u);
+    if (unit.kind == text_kind_t::field || unit.kind == text_kind_t::single) apply_in_place(w, unit);
+    else apply_tables(w, u);
   }
   if (!w.problems.empty()) {
     r.problems = std::move(w.problems);

@@ -105,8 +105,7 @@ std::int64_t entry_offset(image_t image, const text_source_t& s, int i) {
   bool pointers = s.kind == text_kind_t::relative || s.kind == text_kind_t::overlay;
   if (pointers && (!image_has(image, s.table, 2) || !image_has(image, s.table + 2 * std::int64_t(i), 2))) return -1;
   switch (s.kind) {
-    case text_kind_t::single:
-      return s.table;
+    case text_kind_t::single: return s.table;
     case text_kind_t::relative: {
       int p = image_u16(image, s.table + 2 * std::int64_t(i)), p0 = image_u16(image, s.table);
       return p < p0 ? -1 : s.texts + (p - p0);
@@ -115,8 +114,7 @@ std::int64_t entry_offset(image_t image, const text_source_t& s, int i) {
       std::int64_t at = s.base + (std::int64_t(image_u16(image, s.table + 2 * std::int64_t(i))) - s.address);
       return at < 0 ? -1 : at;
     }
-    case text_kind_t::field:
-      return field_offset(s, i);
+    case text_kind_t::field: return field_offset(s, i);
   }
   return -1;
 }
@@ -169,10 +167,8 @@ std::vector<byte_range_t> merged(std::vector<byte_range_t> ranges) {
   std::vector<byte_range_t> out;
   for (const auto& r : ranges) {
     if (r.end <= r.begin) continue;
-    if (!out.empty() && r.begin <= out.back().end)
-      out.back().end = std::max(out.back().end, r.end);
-    else
-      out.push_back(r);
+    if (!out.empty() && r.begin <= out.back().end) out.back().end = std::max(out.back().end, r.end);
+    else out.push_back(r);
   }
   return out;
 }

@@ -41,8 +41,8 @@ class builder_t {
   }
 
   void tile_picture(const listing::tile_picture_t& row) {
-    std::size_t frame_tiles = std::size_t(row.columns) * std::size_t(row.rows) *
-                              (row.layout == listing::layout_t::blocks ? 4 : 1);
+    std::size_t frame_tiles =
+        std::size_t(row.columns) * std::size_t(row.rows) * (row.layout == listing::layout_t::blocks ? 4 : 1);
     tile_source_t source = tiles_at(image_, row.offset, row.planes);
     for (int k = 0; k < row.frames; ++k) {
       std::string name = row.name;
@@ -70,8 +70,7 @@ class builder_t {
         bool named = monster.has_value();
         std::string name = "combat.";
         name += named ? *monster : std::to_string(n);
-        std::uint32_t palette =
-            named ? listing::monster_palettes + 32u * std::uint32_t(n) : listing::combat_palette;
+        std::uint32_t palette = named ? listing::monster_palettes + 32u * std::uint32_t(n) : listing::combat_palette;
         bitmap_t& b = next(name, palette);
         b.size(group.columns * 8, group.rows * 8, 1);
         std::size_t offset = group.offset + std::size_t(group.stride) * std::size_t(n - group.first);

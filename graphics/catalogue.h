@@ -20,9 +20,7 @@ struct bitmaps_t {
 
   std::int32_t capacity() const { return std::int32_t(slots.size()); }
   // Entry i, or null outside 0..count-1.
-  const qo::bitmap_t* at(std::int32_t i) const {
-    return i >= 0 && i < count ? slots[std::size_t(i)].get() : nullptr;
-  }
+  const qo::bitmap_t* at(std::int32_t i) const { return i >= 0 && i < count ? slots[std::size_t(i)].get() : nullptr; }
   qo::bitmap_t* at(std::int32_t i) { return i >= 0 && i < count ? slots[std::size_t(i)].get() : nullptr; }
 
   // Number of the first entry whose name begins with text, or -1 (and a debug-log line).

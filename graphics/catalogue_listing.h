@@ -121,20 +121,13 @@ struct combat_group_t {
   std::uint32_t stride;
 };
 inline constexpr combat_group_t combat_groups[] = {
-    {0, 12, 3, 9, 0xB0000, 864},
-    {13, 15, 3, 6, 0xB2BE0, 576},
-    {16, 32, 3, 12, 0xB32A0, 1152},
-    {33, 35, 3, 12, 0xB8000, 1152},
-    {36, 42, 3, 8, 0xB8D80, 768},
-    {43, 57, 4, 9, 0xBA280, 1152},
-    {58, 65, 4, 6, 0xBE600, 768},
-    {66, 70, 4, 6, 0xC0000, 768},
-    {71, 82, 5, 15, 0xC0F00, 2400},
-    {83, 86, 5, 15, 0xC8000, 2400},
-    {87, 89, 5, 10, 0xCA580, 1600},
+    {0, 12, 3, 9, 0xB0000, 864},    {13, 15, 3, 6, 0xB2BE0, 576},   {16, 32, 3, 12, 0xB32A0, 1152},
+    {33, 35, 3, 12, 0xB8000, 1152}, {36, 42, 3, 8, 0xB8D80, 768},   {43, 57, 4, 9, 0xBA280, 1152},
+    {58, 65, 4, 6, 0xBE600, 768},   {66, 70, 4, 6, 0xC0000, 768},   {71, 82, 5, 15, 0xC0F00, 2400},
+    {83, 86, 5, 15, 0xC8000, 2400}, {87, 89, 5, 10, 0xCA580, 1600},
 };
 constexpr int combat_sprites = 90;
-constexpr int first_monster_sprite = 16;     // sprites 0-15 are never named after a monster
+constexpr int first_monster_sprite = 16;  // sprites 0-15 are never named after a monster
 constexpr std::uint32_t combat_palette = 0x1788A;
 constexpr std::uint32_t monster_palettes = 0x176CA;  // + 32 x sprite number
 constexpr std::uint32_t monster_table = 0xD806;
@@ -244,6 +237,7 @@ struct compressed_picture_t {
   const char* group;
 };
 inline constexpr fill_record_t end_of_list{-1, 0, 0, 0};
+// clang-format off
 inline constexpr fill_record_t fill_ending_varukane[] = {{2, 1, 0, 0}, {16, 2, 0, 0}, end_of_list};
 inline constexpr fill_record_t fill_ending_azuchi[] = {{165, 6, 1, 0}, {4, 8, 1, 0}, {6, 5, 1, 0}, {3, 1, 9, 0}, {4, 4, 1, 0}, {2, 3, 9, 0}, {3, 2, 1, 0}, end_of_list};
 inline constexpr fill_record_t fill_ending_rei[] = {{1, 3, 0, 0}, {4, 4, 0, 0}, {6, 3, 0, 0}, {7, 2, 0, 0}, {8, 2, 0, 0}, {8, 2, 0, 0}, {8, 4, 0, 0}, {6, 2, 0, 0}, {9, 1, 0, 0}, end_of_list};
@@ -258,6 +252,7 @@ inline constexpr fill_record_t fill_ending_sohei[] = {{1, 6, 0, 0}, {5, 6, 0, 0}
 inline constexpr fill_record_t fill_ending_spell[] = {{0, 1, 0, 0}, {4, 1, 0, 0}, {6, 1, 0, 0}, {5, 1, 0, 0}, {4, 2, 0, 0}, end_of_list};
 inline constexpr fill_record_t fill_ending_hero_back[] = {{1, 2, 0, 0}, {3, 5, 0, 0}, {5, 3, 0, 0}, {4, 3, 0, 0}, {6, 1, 0, 0}, {23, 1, 0, 0}, end_of_list};
 inline constexpr fill_record_t fill_ending_end[] = {{21, 1, 13, 1}, {7, 1, 23, 1}, end_of_list};
+// clang-format on
 
 inline constexpr compressed_picture_t compressed_pictures[] = {
     {"iga.hiding", 10, 0x159640, 0x2A0C6, nullptr, "iga\n"},

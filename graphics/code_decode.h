@@ -33,7 +33,7 @@ struct distance_code_t {
 // Both need rom.size() >= code_table::end; every index below stays inside the block.
 inline length_code_t read_length_code(std::span<const std::uint8_t> rom, std::uint16_t window) {
   length_code_t code;
-  if (window & 0x8000) return code;  // L = 1, nothing consumed
+  if (window & 0x8000) return code;   // L = 1, nothing consumed
   unsigned i = (window >> 9) & 0x3F;  // window bits 14..9
   if (i == 0) {
     code.length = std::uint16_t(0x80 | (window >> 2));

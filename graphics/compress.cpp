@@ -125,7 +125,7 @@ std::optional<code_book_t> build_code_book(std::span<const std::uint8_t> rom, st
 namespace {
 
 struct token_t {
-  std::uint32_t length = 0;  // bytes copied; 0 for a literal
+  std::uint32_t length = 0;    // bytes copied; 0 for a literal
   std::uint32_t distance = 0;  // D of a match, the byte of a literal
 };
 

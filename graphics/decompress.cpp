@@ -56,13 +56,13 @@ class decoder_t {
   }
 
   std::span<const std::uint8_t> rom_;
-  std::int64_t start_;       // image offset of the stream, -1 outside the cartridge
+  std::int64_t start_;  // image offset of the stream, -1 outside the cartridge
   std::uint32_t address_;
-  std::size_t source_ = 0;   // image offset of the next source byte
-  std::size_t limit_ = 0;    // the first offset not to read
-  std::uint16_t window_ = 0;  // W: the next 16 unread bits, next one in bit 15
-  std::uint16_t buffer_ = 0;  // B: the last refill word
-  unsigned buffered_ = 0;     // r: bits of B not yet moved into W
+  std::size_t source_ = 0;        // image offset of the next source byte
+  std::size_t limit_ = 0;         // the first offset not to read
+  std::uint16_t window_ = 0;      // W: the next 16 unread bits, next one in bit 15
+  std::uint16_t buffer_ = 0;      // B: the last refill word
+  unsigned buffered_ = 0;         // r: bits of B not yet moved into W
   std::uint16_t masks_[17] = {};  // the mask table, read at the start of the call
   decompress_status_t status_ = decompress_status_t::ok;
   std::string why_;
@@ -89,7 +89,8 @@ bool decoder_t::source_word(std::uint16_t& value) {
 
 // The bit reader: moves n bits into the window, refilling B from the source.
 inline bool decoder_t::consume(unsigned n) {
-  if (n > 16) [[unlikely]] return bad_count(n);
+  if (n > 16) [[unlikely]]
+    return bad_count(n);
   // With counts of 0 to 16, 32-bit shifts give the game shifter's results.
   window_ = std::uint16_t(std::uint32_t(window_) << n);
   if (buffered_ < n) {

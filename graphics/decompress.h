@@ -11,15 +11,15 @@ namespace qo::gfx {
 // Shifts and bit counts are stored doubled; the mask table is indexed by the
 // doubled count as a byte offset.
 namespace code_table {
-constexpr std::uint32_t mask = 0x1545;          // $00:9545, 17 words
-constexpr std::uint32_t length_value = 0x155F;  // $00:955F, bytes 8..63
-constexpr std::uint32_t length_bits = 0x159F;   // $00:959F, bytes 0..63
-constexpr std::uint32_t length_shift = 0x15DE;  // $00:95DE, bytes 1..7
+constexpr std::uint32_t mask = 0x1545;           // $00:9545, 17 words
+constexpr std::uint32_t length_value = 0x155F;   // $00:955F, bytes 8..63
+constexpr std::uint32_t length_bits = 0x159F;    // $00:959F, bytes 0..63
+constexpr std::uint32_t length_shift = 0x15DE;   // $00:95DE, bytes 1..7
 constexpr std::uint32_t near_distance = 0x15E6;  // $00:95E6, bytes 0..191
-constexpr std::uint32_t near_bits = 0x16A6;     // $00:96A6, bytes 0..11
-constexpr std::uint32_t far_shift = 0x16AF;     // $00:96AF, bytes 3..7
-constexpr std::uint32_t far_bits = 0x16B4;      // $00:96B4, bytes 3..7
-constexpr std::uint32_t end = 0x16BC;           // first byte after the tables
+constexpr std::uint32_t near_bits = 0x16A6;      // $00:96A6, bytes 0..11
+constexpr std::uint32_t far_shift = 0x16AF;      // $00:96AF, bytes 3..7
+constexpr std::uint32_t far_bits = 0x16B4;       // $00:96B4, bytes 3..7
+constexpr std::uint32_t end = 0x16BC;            // first byte after the tables
 }  // namespace code_table
 
 // The largest number of bytes a stream may produce (wraps of the 64 KiB
@@ -28,17 +28,17 @@ constexpr std::uint32_t max_decode_work = 1u << 20;
 
 enum class decompress_status_t {
   ok,
-  past_image,      // a source or table read would leave the image
-  not_rom,         // the source pointer names work RAM, not the cartridge
-  bad_table,       // a bit count above 16 in the code tables
-  no_end,          // the work bound was reached before the end code
+  past_image,  // a source or table read would leave the image
+  not_rom,     // the source pointer names work RAM, not the cartridge
+  bad_table,   // a bit count above 16 in the code tables
+  no_end,      // the work bound was reached before the end code
 };
 
 struct decompress_result_t {
   decompress_status_t status = decompress_status_t::ok;
-  std::int32_t tiles = 0;          // decoded length / 32
-  std::uint32_t source_end = 0;    // SNES address after the last byte read
-  std::string message;             // empty on success
+  std::int32_t tiles = 0;        // decoded length / 32
+  std::uint32_t source_end = 0;  // SNES address after the last byte read
+  std::string message;           // empty on success
   bool ok() const { return status == decompress_status_t::ok; }
 };
 

@@ -74,7 +74,7 @@ bool to_indices(const bitmap_t& picture, const bitmap_t& entry, std::vector<std:
       }
       if (index < 0) {
         why = text_of("pixel (%d, %d) has colour %s, which is not in the palette of %s", x, y,
-                     hex_colour(colour).c_str(), entry.name() ? entry.name() : "the entry");
+                      hex_colour(colour).c_str(), entry.name() ? entry.name() : "the entry");
         return false;
       }
       out[std::size_t(y) * std::size_t(picture.width) + std::size_t(x)] = std::uint8_t(index);
@@ -136,8 +136,8 @@ bool entry_source(std::size_t image_size, std::int32_t index, entry_source_t& ou
       if (index < at + r.frames) {
         bool blocks = r.layout == listing::layout_t::blocks;
         std::size_t frame = std::size_t(r.columns) * std::size_t(r.rows) * (blocks ? 4 : 1);
-        grid_cells(image_size, r.offset, r.planes, frame * std::size_t(index - at), r.columns, r.rows, r.limit,
-                   blocks, out);
+        grid_cells(image_size, r.offset, r.planes, frame * std::size_t(index - at), r.columns, r.rows, r.limit, blocks,
+                   out);
         return true;
       }
       at += r.frames;
@@ -175,8 +175,9 @@ bool write_tiles(const entry_source_t& source, const std::vector<std::uint8_t>& 
     if (c.offset < 0) {
       for (int k = 0; k < 64; ++k) {
         if (cell[std::size_t(k)] != 0) {
-          why = text_of("the cell at (%d, %d) lies past the entry's tiles and must hold index 0 (pixel (%d, %d) holds %u)",
-                       c.x, c.y, c.x + k % 8, c.y + k / 8, unsigned(cell[std::size_t(k)]));
+          why = text_of(
+              "the cell at (%d, %d) lies past the entry's tiles and must hold index 0 (pixel (%d, %d) holds %u)", c.x,
+              c.y, c.x + k % 8, c.y + k / 8, unsigned(cell[std::size_t(k)]));
           return false;
         }
       }
@@ -186,7 +187,7 @@ bool write_tiles(const entry_source_t& source, const std::vector<std::uint8_t>& 
       for (int k = 0; k < 64; ++k) {
         if (cell[std::size_t(k)] >= (1u << source.planes)) {
           why = text_of("pixel (%d, %d) has index %u; tiles of %d planes hold 0 to %u", c.x + k % 8, c.y + k / 8,
-                       unsigned(cell[std::size_t(k)]), source.planes, (1u << source.planes) - 1);
+                        unsigned(cell[std::size_t(k)]), source.planes, (1u << source.planes) - 1);
           break;
         }
       }
@@ -209,12 +210,11 @@ bool stream_data(const listing::compressed_picture_t& row, const std::vector<std
                  std::string& why) {
   fill_layout_t layout;
   std::size_t tiles = old_data.size() / 32;
-  if (!fill_list_layout(tiles, {row.fill, fill_records(row)}, row.columns, layout) ||
-      layout.columns * 8 != width) {
+  if (!fill_list_layout(tiles, {row.fill, fill_records(row)}, row.columns, layout) || layout.columns * 8 != width) {
     why = "the entry's layout does not match its picture";
     return false;
   }
-  data = old_data;  // bytes past the last whole tile stay as they are
+  data = old_data;                                 // bytes past the last whole tile stay as they are
   std::vector<std::int64_t> placed_at(tiles, -1);  // cell of each data tile
   using kind_t = fill_cell_t::kind_t;
   for (std::size_t n = 0; n < layout.cells.size(); ++n) {
@@ -239,9 +239,9 @@ bool stream_data(const listing::compressed_picture_t& row, const std::vector<std
     if (cell != expected) {
       why = c.kind == kind_t::solid
                 ? text_of("the cell at (%d, %d) is filled with index %u by the entry's fill list and must keep it", x,
-                         y, unsigned(c.value))
+                          y, unsigned(c.value))
                 : text_of("the cell at (%d, %d) repeats tile %lld of the entry and must show the same pixels", x, y,
-                         static_cast<long long>(c.tile));
+                          static_cast<long long>(c.tile));
       return false;
     }
   }
@@ -274,7 +274,7 @@ bool write_stream(const listing::compressed_picture_t& row, const std::vector<st
   result.stream_size = packed.stream.size();
   if (packed.stream.size() > result.stream_room) {
     result.message = text_of("the compressed picture takes %zu bytes; the entry's stream has room for %zu",
-                            packed.stream.size(), result.stream_room);
+                             packed.stream.size(), result.stream_room);
     return false;
   }
   std::memcpy(image.data() + start, packed.stream.data(), packed.stream.size());

@@ -21,12 +21,12 @@ bool read_picture_size(std::span<const std::uint8_t> bytes, std::int32_t& width,
 
 struct import_result_t {
   bool ok = false;
-  std::string message;        // why it failed
-  std::int32_t entry = -1;    // catalogue number of the entry
+  std::string message;            // why it failed
+  std::int32_t entry = -1;        // catalogue number of the entry
   std::size_t bytes_changed = 0;  // image bytes that differ afterwards, header checksum included
   std::size_t stream_size = 0;    // compressed entries: the new stream's bytes
   std::size_t stream_room = 0;    // and the old one's
-  bitmap_t picture;           // the entry as the catalogue now builds it
+  bitmap_t picture;               // the entry as the catalogue now builds it
   explicit operator bool() const { return ok; }
 };
 

@@ -8,8 +8,8 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <memory>
 #include <cstring>
+#include <memory>
 
 #include "foundation/filedata.h"
 

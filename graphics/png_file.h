@@ -32,7 +32,6 @@ bool looks_like_png(std::span<const std::uint8_t> bytes);
 // 0xAARRGGBB (16-bit samples are cut to 8, grey becomes RGB, tRNS becomes
 // alpha). Colours are the stored values: no gamma conversion. False with a
 // reason for damaged files and pictures above max_side on either side.
-bool decode_png(std::span<const std::uint8_t> bytes, bitmap_t& out, std::string& why,
-                std::int32_t max_side = 16384);
+bool decode_png(std::span<const std::uint8_t> bytes, bitmap_t& out, std::string& why, std::int32_t max_side = 16384);
 
 }  // namespace qo::gfx

@@ -86,8 +86,8 @@ void fill_cell(bitmap_t& bitmap, int x, int y, std::uint8_t value) {
   }
 }
 
-void place_tile_grid(const tile_source_t& source, std::size_t first, int columns, int rows, bitmap_t& bitmap,
-                     int x, int y, int limit) {
+void place_tile_grid(const tile_source_t& source, std::size_t first, int columns, int rows, bitmap_t& bitmap, int x,
+                     int y, int limit) {
   std::size_t available = source.count();
   for (int j = 0; j < rows; ++j) {
     for (int i = 0; i < columns; ++i) {
@@ -102,8 +102,8 @@ void place_tile_grid(const tile_source_t& source, std::size_t first, int columns
   }
 }
 
-void place_block_grid(const tile_source_t& source, std::size_t first, int columns, int rows, bitmap_t& bitmap,
-                      int x, int y) {
+void place_block_grid(const tile_source_t& source, std::size_t first, int columns, int rows, bitmap_t& bitmap, int x,
+                      int y) {
   std::size_t available = source.count();
   std::size_t k = first;
   for (int j = 0; j < rows; ++j) {
@@ -121,8 +121,7 @@ void place_block_grid(const tile_source_t& source, std::size_t first, int column
   }
 }
 
-bool fill_list_layout(std::size_t tile_count, std::span<const fill_record_t> list, int columns,
-                      fill_layout_t& layout) {
+bool fill_list_layout(std::size_t tile_count, std::span<const fill_record_t> list, int columns, fill_layout_t& layout) {
   std::size_t records = 0;
   std::int64_t inserted = 0;
   while (records < list.size() && list[records].gap >= 0) inserted += list[records++].count;

@@ -38,8 +38,8 @@ struct tile_source_t {
 
 // A grid of columns x rows cells at (x, y), taking tiles first..; cells from
 // the limit-th on (or past the source's last tile) hold index 0. limit < 0: none.
-void place_tile_grid(const tile_source_t& source, std::size_t first, int columns, int rows, bitmap_t& bitmap,
-                     int x = 0, int y = 0, int limit = -1);
+void place_tile_grid(const tile_source_t& source, std::size_t first, int columns, int rows, bitmap_t& bitmap, int x = 0,
+                     int y = 0, int limit = -1);
 // A grid of 16x16 blocks, four tiles each: top-left, top-right, bottom-left, bottom-right.
 void place_block_grid(const tile_source_t& source, std::size_t first, int columns, int rows, bitmap_t& bitmap,
                       int x = 0, int y = 0);

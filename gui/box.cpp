@@ -100,10 +100,8 @@ void box_t::draw(gui_context_t& ctx) {
     p.mode = {};
     p.mode.blend = border_colour.a < 1;
     apply_modes(p);
-    if (border_style == 1)
-      p.outline_rounded(rect, r, pack(border_colour));
-    else
-      p.outline(rect, pack(border_colour));
+    if (border_style == 1) p.outline_rounded(rect, r, pack(border_colour));
+    else p.outline(rect, pack(border_colour));
   }
   p.mode = saved;
 }

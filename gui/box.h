@@ -12,7 +12,7 @@ namespace qo::gui {
 struct draw_mode_t {
   enum kind_t : std::uint8_t { keep_alpha, fixed_opacity, checkerboard };
   kind_t kind = keep_alpha;
-  int opacity = 255;          // fixed opacity, 0..255
+  int opacity = 255;             // fixed opacity, 0..255
   int size = 0, ox = 0, oy = 0;  // checkerboard square size and offsets
 };
 
@@ -35,7 +35,7 @@ class box_t : public element_t {
   std::array<std::uint32_t, 4> corners{0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF000000u};
   colour_t border_colour{0.8f, 0.8f, 0.8f, 1};
   bool border = false;
-  int border_style = 0;  // 0 rectangle, 1 rounded
+  int border_style = 0;                    // 0 rectangle, 1 rounded
   std::array<float, 4> radii{8, 8, 8, 8};  // top-left, top-right, bottom-left, bottom-right
   bool blend = false;
   std::vector<draw_mode_t> modes;

@@ -11,9 +11,7 @@ struct colour_t {
   bool operator==(const colour_t&) const = default;
 };
 
-inline std::uint32_t pack_channel(float c) {
-  return std::uint32_t(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f));
-}
+inline std::uint32_t pack_channel(float c) { return std::uint32_t(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f)); }
 
 inline std::uint32_t pack(const colour_t& c) {
   return pack_channel(c.a) << 24 | pack_channel(c.r) << 16 | pack_channel(c.g) << 8 | pack_channel(c.b);

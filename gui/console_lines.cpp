@@ -11,10 +11,8 @@ void console_lines_t::append(std::string_view text) {
   while (!text.empty()) {
     const std::size_t feed = text.find('\n');
     const std::string_view piece = text.substr(0, feed);
-    if (open_)
-      lines_.back().append(piece);
-    else
-      lines_.emplace_back(piece);
+    if (open_) lines_.back().append(piece);
+    else lines_.emplace_back(piece);
     if (feed == std::string_view::npos) {
       open_ = true;
       break;

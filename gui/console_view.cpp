@@ -30,9 +30,7 @@ int console_view_t::cell_width() const {
 int console_view_t::row_height() const { return std::max(1, font_->height + line_gap); }
 int console_view_t::rows() const { return std::max(1, (rect.height() - 2 * margin) / row_height()); }
 
-int console_view_t::columns() const {
-  return std::max(1, (rect.width() - 2 * margin - bar_width - 1) / cell_width());
-}
+int console_view_t::columns() const { return std::max(1, (rect.width() - 2 * margin - bar_width - 1) / cell_width()); }
 
 std::string console_view_t::expanded(std::string_view text) {
   std::string out;
@@ -135,10 +133,8 @@ bool console_view_t::drag(gui_context_t&, point_t<int> mouse) {
   if (!dragging_) return false;
   // Beyond the top or bottom edge the view scrolls a line per move.
   const int text_top = rect.top + margin, text_bottom = text_top + rows() * row_height();
-  if (mouse.y < text_top)
-    scroll_by(-1);
-  else if (mouse.y >= text_bottom)
-    scroll_by(1);
+  if (mouse.y < text_top) scroll_by(-1);
+  else if (mouse.y >= text_bottom) scroll_by(1);
   const std::int64_t under = line_at(std::clamp(mouse.y, text_top, text_bottom - 1));
   const std::int64_t n = std::clamp(under, lines_->first(), std::max(lines_->first(), lines_->end() - 1));
   if (n != current_) {
@@ -181,7 +177,8 @@ int console_view_t::draw_line(painter_t& p, std::string_view text, int x, int y,
     std::size_t end = std::min(line.size(), at + width);
     // A row never ends inside a UTF-8 sequence.
     while (end < line.size() && end > at + 1 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
-    if (row < rows_left && end > at) draw_text(p, {x, y + row * row_height()}, std::string_view(line).substr(at, end - at), end - at, colour, font_);
+    if (row < rows_left && end > at)
+      draw_text(p, {x, y + row * row_height()}, std::string_view(line).substr(at, end - at), end - at, colour, font_);
     at = end;
     ++row;
   } while (at < line.size());

@@ -128,7 +128,8 @@ void dropbox_t::build(element_container_t& content, menu_layout_t& layout) {
       region->wheel_enabled = false;  // a wheel turn must not choose
       item = region;
     } else {
-      auto* header = new dropbox_t(r, &submenu_notifier, e.id, d.substr(std::min(e.block, d.size())), populate_callback);
+      auto* header =
+          new dropbox_t(r, &submenu_notifier, e.id, d.substr(std::min(e.block, d.size())), populate_callback);
       header->type_name = "submenu";
       header->hot_on_hover = true;
       header->base_id = e.sub.base_id;
@@ -313,10 +314,8 @@ bool dropbox_t::key_down(gui_context_t& ctx, int key) {
     outer = inner;
     inner = next;
   }
-  if (outer)
-    outer->popup->release_hot_element();
-  else if (ctx.root)
-    ctx.root->release_hot_element();
+  if (outer) outer->popup->release_hot_element();
+  else if (ctx.root) ctx.root->release_hot_element();
   return true;
 }
 

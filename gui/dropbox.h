@@ -96,8 +96,8 @@ class dropbox_t : public control_t {
   int first_counter_ = 0;  // a header counts from its own id
   bool has_own_value_ = false;
   gui_context_t* ctx_ = nullptr;
-  menu_builder_t* builder_ = nullptr;   // while building
-  menu_layout_t* layout_ = nullptr;     // while building
+  menu_builder_t* builder_ = nullptr;       // while building
+  menu_layout_t* layout_ = nullptr;         // while building
   element_container_t* content_ = nullptr;  // while building
 };
 

@@ -18,11 +18,11 @@ struct named_colour_t {
 };
 
 constexpr named_colour_t colour_names[] = {
-    {"black", 0x000000},      {"white", 0xFFFFFF},     {"red", 0xFF0000},        {"orange", 0xFF4000},
-    {"yellow", 0xFFFF00},     {"lime", 0x40FF00},      {"green", 0x00FF00},      {"spring", 0x00FF80},
-    {"cyan", 0x00FFFF},       {"sky", 0x0080FF},       {"blue", 0x0000FF},       {"indigo", 0x8000FF},
-    {"magenta", 0xFF00FF},    {"purple", 0x800080},    {"pink", 0xFF0080},       {"led red", 0xE00000},
-    {"led yellow", 0xE08000}, {"led amber", 0xE08000}, {"led green", 0x20C000},  {"led blue", 0x0820F0},
+    {"black", 0x000000},      {"white", 0xFFFFFF},     {"red", 0xFF0000},       {"orange", 0xFF4000},
+    {"yellow", 0xFFFF00},     {"lime", 0x40FF00},      {"green", 0x00FF00},     {"spring", 0x00FF80},
+    {"cyan", 0x00FFFF},       {"sky", 0x0080FF},       {"blue", 0x0000FF},      {"indigo", 0x8000FF},
+    {"magenta", 0xFF00FF},    {"purple", 0x800080},    {"pink", 0xFF0080},      {"led red", 0xE00000},
+    {"led yellow", 0xE08000}, {"led amber", 0xE08000}, {"led green", 0x20C000}, {"led blue", 0x0820F0},
 };
 static_assert(std::size(colour_names) == 20);
 
@@ -109,10 +109,8 @@ void edit_text_t::end_editing() {
   if (entry) {
     entry->handler = nullptr;
     entry->return_focus();
-    if (in_handler_ > 0)
-      dying_ = std::move(entry);  // its handler is still on the stack
-    else
-      entry.reset();
+    if (in_handler_ > 0) dying_ = std::move(entry);  // its handler is still on the stack
+    else entry.reset();
   }
   invalidate();
 }
@@ -124,10 +122,8 @@ void edit_text_t::animate() {
   if (!entry) return;
   if (!entry->running) {
     // A commit or an escape tap: editing ends now, at the frame after it.
-    if (ctx_ && ctx_->root && ctx_->root->hot == this)
-      ctx_->root->release_hot_element();
-    else
-      end_editing();
+    if (ctx_ && ctx_->root && ctx_->root->hot == this) ctx_->root->release_hot_element();
+    else end_editing();
     return;
   }
   if (platform::now_ms() >= blink_due_) {
@@ -148,19 +144,13 @@ int edit_text_t::on_entry_event(platform::window_t& w, int event) {
   static gui_context_t no_context;
   gui_context_t& ctx = ctx_ ? *ctx_ : no_context;
   switch (event) {
-    case platform::event_destroy:
-      caret = -1;
-      return 0;
-    case platform::event_focus_gained:
-      had_focus_ = true;
-      return 0;
+    case platform::event_destroy: caret = -1; return 0;
+    case platform::event_focus_gained: had_focus_ = true; return 0;
     case platform::event_focus_lost:
       if (had_focus_) {
         // Editing ends without a commit.
-        if (ctx_ && ctx_->root && ctx_->root->hot == this)
-          ctx_->root->release_hot_element();
-        else
-          end_editing();
+        if (ctx_ && ctx_->root && ctx_->root->hot == this) ctx_->root->release_hot_element();
+        else end_editing();
       }
       return 0;
     case platform::event_key_down:
@@ -169,12 +159,9 @@ int edit_text_t::on_entry_event(platform::window_t& w, int event) {
       ctx.ctrl = w.input.ctrl;
       ctx.alt = w.input.alt;
       return key_down(ctx, w.input.key) ? 0 : -1;
-    case platform::event_key_up:
-      return key_up(ctx, w.input.key) ? 0 : -1;
-    case platform::event_char:
-      return key_char(ctx, w.input.key) ? 0 : -1;
-    default:
-      return -1;
+    case platform::event_key_up: return key_up(ctx, w.input.key) ? 0 : -1;
+    case platform::event_char: return key_char(ctx, w.input.key) ? 0 : -1;
+    default: return -1;
   }
 }
 
@@ -208,7 +195,8 @@ void edit_text_t::commit() {
 
 void edit_text_t::colour_entry() {
   std::optional<colour_t> c;
-  if (sequence.size() >= 2 && sequence[0] == '\\' && sequence[1] == 'c') c = parse_colour_entry(std::string_view(sequence).substr(2));
+  if (sequence.size() >= 2 && sequence[0] == '\\' && sequence[1] == 'c')
+    c = parse_colour_entry(std::string_view(sequence).substr(2));
   sequence_mode = false;
   display_override = &edit_buffer;
   if (!c) return;
@@ -254,8 +242,7 @@ bool edit_text_t::key_down(gui_context_t& ctx, int key) {
         all_selected = false;
         invalidate();
         break;
-      default:
-        break;
+      default: break;
     }
   }
   auto erase_at_caret = [this] {
@@ -281,16 +268,12 @@ bool edit_text_t::key_down(gui_context_t& ctx, int key) {
       }
       break;
     case platform::key_delete:
-      if (sequence_mode)
-        sequence_back();
-      else
-        erase_at_caret();
+      if (sequence_mode) sequence_back();
+      else erase_at_caret();
       break;
     case platform::key_enter:
-      if (sequence_mode)
-        colour_entry();
-      else
-        commit();
+      if (sequence_mode) colour_entry();
+      else commit();
       break;
     case platform::key_escape:
       sequence_mode = true;
@@ -305,8 +288,7 @@ bool edit_text_t::key_down(gui_context_t& ctx, int key) {
     case platform::key_right:
       if (caret < length && caret < max_length) ++caret;
       break;
-    default:
-      return false;
+    default: return false;
   }
   restart_blink();
   invalidate();

@@ -27,10 +27,8 @@ void element_t::draw(gui_context_t& ctx) {
   painter_t& p = *ctx.painter;
   paint_mode_t saved = p.mode;
   p.mode.blend = true;
-  if (filled_highlight)
-    p.fill(rect, pack(colour));
-  else
-    p.outline(rect, pack(colour));
+  if (filled_highlight) p.fill(rect, pack(colour));
+  else p.outline(rect, pack(colour));
   p.mode = saved;
 }
 

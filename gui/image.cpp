@@ -56,7 +56,8 @@ image_bitmap_t::image_bitmap_t(const char* name_, int width, int height)
 
 std::string descriptor(const image_bitmap_t& image) {
   std::string d = image.name;
-  const std::pair<const size_pair_t*, char> pairs[] = {{&image.x, 'x'}, {&image.c, 'c'}, {&image.m, 'm'}, {&image.o, 'o'}};
+  const std::pair<const size_pair_t*, char> pairs[] = {
+      {&image.x, 'x'}, {&image.c, 'c'}, {&image.m, 'm'}, {&image.o, 'o'}};
   for (const auto& [pair, letter] : pairs) {
     if (pair->zero()) continue;
     char text[40];
@@ -125,8 +126,7 @@ bool scale_generator(image_bitmap_t& image) {
   image_bitmap_t request(image.name.c_str());
   request.o = image.o;
   image_bitmap_t* source = image_manager().get_image(request, true);
-  if (!source || source == &image || !source->bitmap.pixels || source->bitmap.width <= 0 ||
-      source->bitmap.height <= 0)
+  if (!source || source == &image || !source->bitmap.pixels || source->bitmap.width <= 0 || source->bitmap.height <= 0)
     return false;
   const bitmap_t& from = source->bitmap;
   if (image.x.a == from.width && image.x.b == from.height) return false;

@@ -146,8 +146,8 @@ menu_layout_t layout_menu(std::string_view description, const menu_style_t& styl
   std::vector<std::int64_t> bases{style.base_id};
   bool highlight_current = style.highlight_current;
   int header_arrangement = style.header_arrangement;
-  bool skipping = false;     // a condition is in force and not met
-  int open_header = -1;      // the depth-0 header whose block is being read, when it highlights
+  bool skipping = false;  // a condition is in force and not met
+  int open_header = -1;   // the depth-0 header whose block is being read, when it highlights
   auto is_current = [&](std::int64_t id) { return style.has_value && style.value == float(id); };
 
   while (tokens.next(t)) {
@@ -186,8 +186,9 @@ menu_layout_t layout_menu(std::string_view description, const menu_style_t& styl
             s.base_id = clamp_id(bases.back());
             s.highlight_current = highlight_current;
             s.header_arrangement = header_arrangement;
-            s.item_width = capped(2 * std::int64_t(style.margin_x) +
-                                  (builder.item_w() == 0 && builder.item_h() == 0 ? style.dropbox_width : builder.item_w()));
+            s.item_width =
+                capped(2 * std::int64_t(style.margin_x) +
+                       (builder.item_w() == 0 && builder.item_h() == 0 ? style.dropbox_width : builder.item_w()));
             s.item_height = builder.item_w() == 0 && builder.item_h() == 0 ? 12 : builder.item_h();
             s.dropbox_width = e.rect.width();
             s.scale = style.scale;
@@ -201,9 +202,7 @@ menu_layout_t layout_menu(std::string_view description, const menu_style_t& styl
         case ']': {
           menu_directive_t d = parse_directive(t.text);
           switch (d.letter) {
-            case 'b':
-              bases.back() = menu_number(d.argument);
-              break;
+            case 'b': bases.back() = menu_number(d.argument); break;
             case 'm': {
               bool c = d.argument.find('c') != std::string_view::npos;
               bool s = d.argument.find('s') != std::string_view::npos;
@@ -211,9 +210,7 @@ menu_layout_t layout_menu(std::string_view description, const menu_style_t& styl
               skipping = (c && !style.modifiers.ctrl) || (s && !style.modifiers.shift) || (a && !style.modifiers.alt);
               break;
             }
-            case 'x':
-              builder.set_item_size(menu_number(d.before), menu_number(d.argument));
-              break;
+            case 'x': builder.set_item_size(menu_number(d.before), menu_number(d.argument)); break;
             default:
               if (skipping) break;
               if (d.letter == 'a') {
@@ -235,8 +232,7 @@ menu_layout_t layout_menu(std::string_view description, const menu_style_t& styl
           }
           break;
         }
-        default:
-          break;
+        default: break;
       }
     } else {
       // Deeper levels belong to the headers; only their ids matter here, for the highlight.

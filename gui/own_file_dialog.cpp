@@ -213,10 +213,8 @@ void own_file_dialog_t::list(const std::string& folder) {
     std::string n = it->path().filename().string();
     if (n.empty() || n[0] == '.') continue;
     std::error_code kind;
-    if (it->is_directory(kind))
-      folders.push_back(n + "/");
-    else if (!folder_mode_ && matches(n))
-      files.push_back(n);
+    if (it->is_directory(kind)) folders.push_back(n + "/");
+    else if (!folder_mode_ && matches(n)) files.push_back(n);
   }
   std::sort(folders.begin(), folders.end());
   std::sort(files.begin(), files.end());

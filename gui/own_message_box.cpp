@@ -37,10 +37,8 @@ std::vector<std::string> wrap(const std::string& text, int width) {
       word.clear();
     };
     for (std::size_t i = at; i < eol; ++i) {
-      if (text[i] == ' ')
-        flush_word();
-      else
-        word += text[i];
+      if (text[i] == ' ') flush_word();
+      else word += text[i];
     }
     flush_word();
     lines.push_back(line);

@@ -86,10 +86,8 @@ void painter_t::span(int y, int x0, int x1, F colour_at, bool source_alpha) {
     if (m.opacity < 255) a = div255(a * std::max(0, m.opacity));
     if (m.by_dest_alpha) a = div255(a * int(d >> 24));
     std::uint32_t out;
-    if (a >= 255 && !weigh)
-      out = s;
-    else
-      out = blend_pixel(d, s, a);
+    if (a >= 255 && !weigh) out = s;
+    else out = blend_pixel(d, s, a);
     if (m.keep_alpha || m.by_dest_alpha) out = (out & 0x00FFFFFFu) | (d & 0xFF000000u);
     d = out;
   }
@@ -105,7 +103,9 @@ void painter_t::fill(const rect_t<int>& r, std::uint32_t colour) {
       std::fill_n(surface_.pixels + std::ptrdiff_t(y) * surface_.pitch + c.left, c.width(), colour);
     return;
   }
-  for (int y = c.top; y < c.bottom; ++y) span(y, c.left, c.right, [colour](int) { return colour; }, false);
+  for (int y = c.top; y < c.bottom; ++y)
+    span(
+        y, c.left, c.right, [colour](int) { return colour; }, false);
 }
 
 void painter_t::outline(const rect_t<int>& r, std::uint32_t colour) {
@@ -163,7 +163,8 @@ void painter_t::fill_rounded(const rect_t<int>& r, const radii_t& radii, std::ui
   for (int y = top; y < bottom; ++y) {
     int x0, x1;
     rounded_span(r, radii, y, x0, x1);
-    span(y, x0, x1, [colour](int) { return colour; }, false);
+    span(
+        y, x0, x1, [colour](int) { return colour; }, false);
   }
 }
 

@@ -33,8 +33,7 @@ struct image_view_t {
   image_view_t(const std::uint8_t* p, int w, int h, int bpp, const std::uint32_t* pal, int count)
       : pixels(p), width(w), height(h), bytes_per_pixel(bpp), palette(pal), palette_count(count) {}
   image_view_t(const bitmap_t& b)  // NOLINT: a bitmap is drawn wherever a picture is
-      : image_view_t(b.pixels, b.width, b.height, b.bytes_per_pixel,
-                     b.palette.data(), int(b.palette.size())) {}
+      : image_view_t(b.pixels, b.width, b.height, b.bytes_per_pixel, b.palette.data(), int(b.palette.size())) {}
 
   bool valid() const { return pixels && width > 0 && height > 0 && (bytes_per_pixel == 1 || bytes_per_pixel == 4); }
   std::uint32_t colour(int x, int y) const;
@@ -42,12 +41,12 @@ struct image_view_t {
 
 // How drawn pixels combine with the surface.
 struct paint_mode_t {
-  bool blend = false;        // weigh the source by its alpha ("over")
-  bool keep_alpha = false;   // write red, green and blue only
-  bool alpha_only = false;   // write the alpha channel only
-  bool by_dest_alpha = false;// weigh the source by the alpha already in the surface, keep that alpha
-  int opacity = 255;         // extra weight of everything drawn, 0..255
-  int checker = 0;           // >0: draw only every other checker x checker square
+  bool blend = false;          // weigh the source by its alpha ("over")
+  bool keep_alpha = false;     // write red, green and blue only
+  bool alpha_only = false;     // write the alpha channel only
+  bool by_dest_alpha = false;  // weigh the source by the alpha already in the surface, keep that alpha
+  int opacity = 255;           // extra weight of everything drawn, 0..255
+  int checker = 0;             // >0: draw only every other checker x checker square
   int checker_x = 0, checker_y = 0;
 };
 
@@ -95,7 +94,8 @@ class painter_t {
     blit_part(img, x, y, {0, 0, img.width, img.height}, flags);
   }
   // Scales src_rect of the picture onto dst (nearest neighbour).
-  void blit_scaled(const image_view_t& img, const rect_t<int>& src_rect, const rect_t<int>& dst, copy_flags_t flags = {});
+  void blit_scaled(const image_view_t& img, const rect_t<int>& src_rect, const rect_t<int>& dst,
+                   copy_flags_t flags = {});
   // Repeats the picture across dst from its top-left, the first column and row shifted by (ox, oy).
   void blit_tiled(const image_view_t& img, const rect_t<int>& dst, int ox, int oy, copy_flags_t flags = {});
   // Copies the same rectangle of another surface of the same geometry (mode ignored).

@@ -58,7 +58,8 @@ bool slider_t::drag(gui_context_t& ctx, point_t<int> mouse) {
   if (ctx.right || ctx.shift) {
     const int t = track();
     if (t > 0)
-      set_value(minimum + (maximum - minimum) * (press_fraction - float(press_position.x - mouse.x) * 0.01f / float(t)));
+      set_value(minimum +
+                (maximum - minimum) * (press_fraction - float(press_position.x - mouse.x) * 0.01f / float(t)));
   } else if (ctx.left) {
     set_from_mouse(mouse.x);
   }

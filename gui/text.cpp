@@ -47,15 +47,12 @@ void draw_text(painter_t& painter, point_t<int> pos, std::string_view text, std:
           const int ga = int(g[gx + col] >> 24);
           if (ga == 0) continue;
           const int a = alpha == 255 ? ga : ga * alpha / 255;
-          if (a >= 255)
-            d[x0 + col] = 0xFF000000u | rgb;
-          else if (a > 0)
-            d[x0 + col] = blend_pixel(d[x0 + col], 0xFF000000u | rgb, a);
+          if (a >= 255) d[x0 + col] = 0xFF000000u | rgb;
+          else if (a > 0) d[x0 + col] = blend_pixel(d[x0 + col], 0xFF000000u | rgb, a);
         }
       }
     }
-    if (i + 1 < text.size())
-      x += advance(f, c, static_cast<unsigned char>(text[i + 1]));
+    if (i + 1 < text.size()) x += advance(f, c, static_cast<unsigned char>(text[i + 1]));
   }
 }
 
@@ -73,8 +70,7 @@ void draw_caption(painter_t& p, const rect_t<int>& r, const std::string& text) {
 
 // --- text element ----------------------------------------------------------------------
 
-text_t::text_t(const rect_t<int>& r, const char* text, notifier_t* notifier_, int id_)
-    : control_t(r, notifier_, id_) {
+text_t::text_t(const rect_t<int>& r, const char* text, notifier_t* notifier_, int id_) : control_t(r, notifier_, id_) {
   // Containers with a caption write their name with the text drawing.
   if (!caption_drawer()) caption_drawer() = draw_caption;
   type_name = "text";

@@ -44,8 +44,8 @@ void tooltip_t::place(const std::string& text, point_t<int> pointer, const rect_
 namespace {
 void find_clipped(element_t* e, point_t<int> at, text_t*& found) {
   if (!e->visible) return;
-  if (auto* t = dynamic_cast<text_t*>(e); t && e->rect.contains(at.x, at.y) && !dynamic_cast<tooltip_t*>(e) &&
-                                            t->clipped())
+  if (auto* t = dynamic_cast<text_t*>(e);
+      t && e->rect.contains(at.x, at.y) && !dynamic_cast<tooltip_t*>(e) && t->clipped())
     found = t;
   for (element_t* c : e->children) find_clipped(c, at, found);
 }

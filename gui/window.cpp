@@ -16,7 +16,9 @@ namespace {
 
 constexpr std::uint32_t black = 0xFF000000u;
 
-void erase_all(std::vector<element_t*>& list, element_t* e) { list.erase(std::remove(list.begin(), list.end(), e), list.end()); }
+void erase_all(std::vector<element_t*>& list, element_t* e) {
+  list.erase(std::remove(list.begin(), list.end(), e), list.end());
+}
 
 }  // namespace
 
@@ -160,8 +162,8 @@ void window_t::build_registry() {
 
 // --- render -------------------------------------------------------------------------
 
-void window_t::draw_layer(gui_context_t& ctx, painter_t& p, const std::vector<element_t*>& list,
-                          const rect_t<int>& r, bool outlines) {
+void window_t::draw_layer(gui_context_t& ctx, painter_t& p, const std::vector<element_t*>& list, const rect_t<int>& r,
+                          bool outlines) {
   for (element_t* e : list) {
     if (!e->rect.meets(r)) continue;
     bool inside = e->rect.inside(r);
@@ -367,10 +369,8 @@ int window_t::route(int event) {
       return 0;
     }
     if (event == platform::event_timer) {
-      if (gui_interface)
-        gui_interface->tick();
-      else
-        render();
+      if (gui_interface) gui_interface->tick();
+      else render();
       return 0;
     }
     return -1;
@@ -400,10 +400,8 @@ int window_t::route(int event) {
     case platform::event_focus_gained: active = true; return 0;
     case platform::event_focus_lost: active = false; return 0;
     case platform::event_timer:
-      if (gui_interface)
-        gui_interface->tick();
-      else
-        render();
+      if (gui_interface) gui_interface->tick();
+      else render();
       return 0;
     default: break;
   }
@@ -417,12 +415,8 @@ int window_t::route(int event) {
       if (hot && hot->keys_when_hot && (event == platform::event_key_down || hot->key_repeat))
         result = hot->key_down(context_, in.key) ? 0 : -1;
       break;
-    case platform::event_key_up:
-      result = hot && hot->keys_when_hot && hot->key_up(context_, in.key) ? 0 : -1;
-      break;
-    case platform::event_char:
-      result = hot && hot->keys_when_hot && hot->key_char(context_, in.key) ? 0 : -1;
-      break;
+    case platform::event_key_up: result = hot && hot->keys_when_hot && hot->key_up(context_, in.key) ? 0 : -1; break;
+    case platform::event_char: result = hot && hot->keys_when_hot && hot->key_char(context_, in.key) ? 0 : -1; break;
     case platform::event_left_down:
     case platform::event_left_double:
     case platform::event_middle_down:
@@ -458,8 +452,7 @@ int window_t::route(int event) {
       context_.mouse_y = in.mouse_y;
       route_wheel(in.wheel);
       break;
-    default:
-      return -1;
+    default: return -1;
   }
   update_hover();
   track_tooltip(event != platform::event_mouse_move);
@@ -484,10 +477,8 @@ void window_t::close_popups() {
 void window_t::capture(bool on) {
   if (on == context_.capture_held) return;
   context_.capture_held = on;
-  if (on)
-    context_.surface->capture_mouse();
-  else
-    context_.surface->release_capture();
+  if (on) context_.surface->capture_mouse();
+  else context_.surface->release_capture();
 }
 
 bool window_t::capture_needed() const { return hover || (hot && hot_captured_); }
@@ -534,18 +525,13 @@ void window_t::press_hit_test() {
         hot_captured_ = true;
         capture(true);
         return;
-      case 2:
-        return;
-      case 3:
-        set_hot(nullptr);
-        continue;
+      case 2: return;
+      case 3: set_hot(nullptr); continue;
       case 4:
         set_hot(nullptr);
         capture(true);
         return;
-      default:
-        set_hot(nullptr);
-        return;
+      default: set_hot(nullptr); return;
     }
   }
   if (!capture_needed()) capture(false);

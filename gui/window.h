@@ -99,8 +99,8 @@ class window_t : public sink_t {
   // Redraws a rectangle: the cache (or layers 0 and 1), then layers 2 to 4.
   void redraw(const rect_t<int>& r);
   // Draws a layer list's elements meeting r, clipped; clears the dirty flag of those inside.
-  static void draw_layer(gui_context_t& ctx, painter_t& p, const std::vector<element_t*>& list,
-                         const rect_t<int>& r, bool outlines);
+  static void draw_layer(gui_context_t& ctx, painter_t& p, const std::vector<element_t*>& list, const rect_t<int>& r,
+                         bool outlines);
 
  private:
   void build_registry();
@@ -126,9 +126,9 @@ class window_t : public sink_t {
   bool full_redraw_ = true;
   bool hot_captured_ = false;
   bool destroying_ = false;
-  class tooltip_t* tip_ = nullptr;       // in the tree while the window lives
-  class text_t* tip_source_ = nullptr;   // the cut text under the pointer
-  std::int64_t tip_since_ = 0;           // when the pointer came to rest on it
+  class tooltip_t* tip_ = nullptr;      // in the tree while the window lives
+  class text_t* tip_source_ = nullptr;  // the cut text under the pointer
+  std::int64_t tip_since_ = 0;          // when the pointer came to rest on it
 };
 
 }  // namespace qo::gui

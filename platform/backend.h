@@ -48,8 +48,8 @@ class backend_t {
   virtual void* native_handle(const window_t& w) = 0;
   // The native window id a desktop dialog program attaches to (X11), 0 when none.
   virtual unsigned long dialog_parent() { return 0; }
-  virtual dialog_result_t file_dialog(bool save, const std::string& title, const std::string& filter,
-                                      std::string& name, bool folder) = 0;
+  virtual dialog_result_t file_dialog(bool save, const std::string& title, const std::string& filter, std::string& name,
+                                      bool folder) = 0;
   virtual int message_box(const std::string& title, const std::string& text,
                           const std::vector<std::string>& buttons) = 0;
   // Puts text (UTF-8) on the desktop's clipboard; false when it could not.
@@ -82,8 +82,8 @@ struct layer_state_t {
   bool left = false, middle = false, right = false;
   int scale = 1;
   std::int64_t last_frame = 0;
-  std::int64_t wake = -1;  // when the next frame is wanted at the latest (-1: not asked)
-  bool frame_requested = false;  // the next wait returns at once
+  std::int64_t wake = -1;          // when the next frame is wanted at the latest (-1: not asked)
+  bool frame_requested = false;    // the next wait returns at once
   bool last_wait_skipped = false;  // the previous wait returned at once on request
 };
 layer_state_t& state();

@@ -152,9 +152,8 @@ program_output_t run_dialog_program(std::vector<std::string> args, const std::fu
   return result;
 }
 
-dialog_result_t run_dialog_tool(const std::string& tool, bool save, const std::string& title,
-                                const std::string& filter, std::string& name,
-                                const std::function<void()>& idle, unsigned long parent) {
+dialog_result_t run_dialog_tool(const std::string& tool, bool save, const std::string& title, const std::string& filter,
+                                std::string& name, const std::function<void()>& idle, unsigned long parent) {
   program_output_t run = run_dialog_program(dialog_argv(tool, save, title, filter, name, parent), idle);
   if (!run.exited) return {dialog_result_t::failed, run.error};
   if (run.code == 1) return {dialog_result_t::cancelled, 0};

@@ -22,8 +22,7 @@ bool is_kdialog(const std::string& tool);
 // The argument vector for the tool ("zenity" or "kdialog" by file name); parent: the X11
 // window the dialog is modal to and stays above (0: none).
 std::vector<std::string> dialog_argv(const std::string& tool, bool save, const std::string& title,
-                                     const std::string& filter, const std::string& name,
-                                     unsigned long parent = 0);
+                                     const std::string& filter, const std::string& name, unsigned long parent = 0);
 
 // What a dialog program answered: its exit code and standard output (line ends removed), or
 // exited false with error set when it could not be started or was killed.
@@ -37,8 +36,7 @@ struct program_output_t {
 program_output_t run_dialog_program(std::vector<std::string> args, const std::function<void()>& idle = {});
 
 // Runs the tool; idle runs while it is open (to keep our windows painted).
-dialog_result_t run_dialog_tool(const std::string& tool, bool save, const std::string& title,
-                                const std::string& filter, std::string& name,
-                                const std::function<void()>& idle, unsigned long parent = 0);
+dialog_result_t run_dialog_tool(const std::string& tool, bool save, const std::string& title, const std::string& filter,
+                                std::string& name, const std::function<void()>& idle, unsigned long parent = 0);
 
 }  // namespace qo::platform

@@ -48,8 +48,8 @@ void place(IFileDialog* dialog, const std::string& name) {
     for (wchar_t& c : wfolder)
       if (c == L'/') c = L'\\';
     com_t<IShellItem> item;
-    if (SUCCEEDED(::SHCreateItemFromParsingName(wfolder.c_str(), nullptr, IID_IShellItem,
-                                                reinterpret_cast<void**>(&item.p))))
+    if (SUCCEEDED(
+            ::SHCreateItemFromParsingName(wfolder.c_str(), nullptr, IID_IShellItem, reinterpret_cast<void**>(&item.p))))
       dialog->SetFolder(item.p);
   }
   if (!file.empty()) dialog->SetFileName(wide_text(file).c_str());
@@ -58,8 +58,9 @@ void place(IFileDialog* dialog, const std::string& name) {
 dialog_result_t show_system_dialog(bool save, const std::string& title, const std::string& filter, std::string& name) {
   com_apartment_t apartment;
   com_t<IFileDialog> dialog;
-  HRESULT hr = ::CoCreateInstance(save ? CLSID_FileSaveDialog : CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
-                                  save ? IID_IFileSaveDialog : IID_IFileOpenDialog, reinterpret_cast<void**>(&dialog.p));
+  HRESULT hr =
+      ::CoCreateInstance(save ? CLSID_FileSaveDialog : CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                         save ? IID_IFileSaveDialog : IID_IFileOpenDialog, reinterpret_cast<void**>(&dialog.p));
   if (FAILED(hr)) return {dialog_result_t::failed, int(hr)};
   FILEOPENDIALOGOPTIONS options = 0;
   dialog->GetOptions(&options);

@@ -226,13 +226,9 @@ void headless_t::present(window_t& w, const rect_t<int>* rects, int count) {
   }
 }
 
-bool headless_t::key_down(int vk) {
-  return std::find(keys_down_.begin(), keys_down_.end(), vk) != keys_down_.end();
-}
+bool headless_t::key_down(int vk) { return std::find(keys_down_.begin(), keys_down_.end(), vk) != keys_down_.end(); }
 
-void* headless_t::native_handle(const window_t& w) {
-  return const_cast<window_t&>(w).top_level()->native;
-}
+void* headless_t::native_handle(const window_t& w) { return const_cast<window_t&>(w).top_level()->native; }
 
 dialog_result_t headless_t::file_dialog(bool save, const std::string& title, const std::string& filter,
                                         std::string& name, bool folder) {

@@ -94,10 +94,9 @@ class headless_t final : public backend_t {
   bool key_down(int vk) override;
   bool is_foreground(const window_t& top) override { return foreground == &top; }
   void* native_handle(const window_t& w) override;
-  dialog_result_t file_dialog(bool save, const std::string& title, const std::string& filter,
-                              std::string& name, bool folder) override;
-  int message_box(const std::string& title, const std::string& text,
-                  const std::vector<std::string>& buttons) override;
+  dialog_result_t file_dialog(bool save, const std::string& title, const std::string& filter, std::string& name,
+                              bool folder) override;
+  int message_box(const std::string& title, const std::string& text, const std::vector<std::string>& buttons) override;
   bool set_clipboard(const std::string& text) override {
     clipboard = text;
     return true;

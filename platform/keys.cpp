@@ -7,7 +7,10 @@ namespace {
 
 constexpr std::array<std::uint8_t, 256> make_key_table() {
   std::array<std::uint8_t, 256> t{};
-  struct pair_t { int vk, code; };
+  struct pair_t {
+    int vk, code;
+  };
+  // clang-format off
   constexpr pair_t named[] = {
       {vk_back, key_backspace},     {vk_tab, key_tab},         {vk_return, key_enter},
       {vk_shift, key_shift},        {vk_control, key_ctrl},    {vk_alt, key_alt},
@@ -18,6 +21,7 @@ constexpr std::array<std::uint8_t, 256> make_key_table() {
       {vk_insert, key_insert},      {vk_delete, key_delete},   {vk_help, key_help},
       {vk_grave, key_grave},
   };
+  // clang-format on
   for (const auto& p : named) t[std::size_t(p.vk)] = std::uint8_t(p.code);
   // Keypad digits, then multiply, add, separator, subtract, decimal point, divide.
   for (int i = 0; i < 16; ++i) t[std::size_t(vk_numpad0 + i)] = std::uint8_t(key_numpad0 + i);

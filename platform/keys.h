@@ -6,6 +6,7 @@
 namespace qo::platform {
 
 // Platform key numbers (the numbering the key table is indexed by).
+// clang-format off
 enum vk_t : int {
   vk_back = 8, vk_tab = 9, vk_return = 13, vk_shift = 16, vk_control = 17, vk_alt = 18,
   vk_pause = 19, vk_caps_lock = 20, vk_escape = 27, vk_space = 32, vk_page_up = 33,
@@ -17,8 +18,10 @@ enum vk_t : int {
   vk_slash = 191, vk_grave = 192, vk_left_bracket = 219, vk_backslash = 220,
   vk_right_bracket = 221, vk_apostrophe = 222,
 };
+// clang-format on
 
 // Toolkit key codes of the special keys.
+// clang-format off
 enum key_code_t : int {
   key_backspace = 8, key_enter = 13, key_shift = 20, key_ctrl = 21, key_pause = 23,
   key_caps_lock = 24, key_escape = 27, key_end = 130, key_home = 131, key_left = 132,
@@ -26,6 +29,7 @@ enum key_code_t : int {
   key_delete = 141, key_help = 142, key_numpad0 = 143, key_multiply = 153, key_divide = 158,
   key_grave = 160, key_page_up = 161, key_page_down = 162, key_tab = 163, key_alt = 164,
 };
+// clang-format on
 
 // Fixed table from platform key number to toolkit code (0 where it names nothing).
 extern const std::array<std::uint8_t, 256> key_table;

@@ -16,8 +16,8 @@ std::vector<std::string> question_argv(const std::string& tool, const std::strin
                              "--cancel-label", answers[2]});
     return argv;
   }
-  argv = {tool, "--question", "--title", title, "--text", text, "--no-markup", "--ok-label", answers[0],
-          "--cancel-label", answers[2], "--extra-button", answers[1]};
+  argv = {tool,         "--question", "--title",        title,      "--text",         text,      "--no-markup",
+          "--ok-label", answers[0],   "--cancel-label", answers[2], "--extra-button", answers[1]};
   if (parent) argv.insert(argv.end(), {"--modal", "--attach=" + std::to_string(parent)});
   return argv;
 }
@@ -27,7 +27,8 @@ int ask_question(const std::string& title, const std::string& text, const std::v
   const std::string tool = headless || answers.size() != 3 ? std::string() : find_dialog_tool();
   if (!tool.empty()) {
     // Modal to the editor's window and above it, as the file dialogs are.
-    const program_output_t run = run_dialog_program(question_argv(tool, title, text, answers, backend().dialog_parent()));
+    const program_output_t run =
+        run_dialog_program(question_argv(tool, title, text, answers, backend().dialog_parent()));
     const int code = run.exited ? run.code : -1;
     const std::string& out = run.out;
     if (is_kdialog(tool)) {

@@ -23,9 +23,7 @@ struct rect_t {
   bool inside(const rect_t& outer) const {
     return left >= outer.left && top >= outer.top && right <= outer.right && bottom <= outer.bottom;
   }
-  bool meets(const rect_t& o) const {
-    return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
-  }
+  bool meets(const rect_t& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
   rect_t intersect(const rect_t& o) const {
     return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
   }

@@ -21,9 +21,9 @@
 
 namespace qo::platform {
 
-unsigned long x11_window_of(SDL_Window* window);  // 0 when not on X11
-void x11_no_focus_when_shown(SDL_Window* window);  // nothing when not on X11
-void set_modal_for(SDL_Window* dialog, SDL_Window* owner);  // kept above its owner
+unsigned long x11_window_of(SDL_Window* window);             // 0 when not on X11
+void x11_no_focus_when_shown(SDL_Window* window);            // nothing when not on X11
+void set_modal_for(SDL_Window* dialog, SDL_Window* owner);   // kept above its owner
 void x11_utf8_title(SDL_Window* window, const char* title);  // nothing when not on X11
 
 struct backend_window_t {
@@ -44,6 +44,7 @@ int scancode_to_vk(SDL_Scancode sc) {
   if (sc >= SDL_SCANCODE_F13 && sc <= SDL_SCANCODE_F16) return vk_f1 + 12 + (sc - SDL_SCANCODE_F13);
   if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return vk_numpad0 + 1 + (sc - SDL_SCANCODE_KP_1);
   switch (sc) {
+    // clang-format off
     case SDL_SCANCODE_BACKSPACE: return vk_back;
     case SDL_SCANCODE_TAB: return vk_tab;
     case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return vk_return;
@@ -52,6 +53,7 @@ int scancode_to_vk(SDL_Scancode sc) {
     case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: return vk_alt;
     case SDL_SCANCODE_PAUSE: return vk_pause;
     case SDL_SCANCODE_CAPSLOCK: return vk_caps_lock;
+    // clang-format on
     case SDL_SCANCODE_ESCAPE: return vk_escape;
     case SDL_SCANCODE_SPACE: return vk_space;
     case SDL_SCANCODE_PAGEUP: return vk_page_up;
@@ -236,10 +238,8 @@ class sdl_backend_t final : public backend_t {
       return;
     }
     int s = scale();
-    if (w.kind == kind_popup)
-      place_popup(w);
-    else
-      SDL_SetWindowPosition(w.native->window, w.rect.left * s, w.rect.top * s);
+    if (w.kind == kind_popup) place_popup(w);
+    else SDL_SetWindowPosition(w.native->window, w.rect.left * s, w.rect.top * s);
     SDL_SetWindowSize(w.native->window, w.rect.width() * s, w.rect.height() * s);
     make_texture(w);
   }
@@ -348,14 +348,13 @@ class sdl_backend_t final : public backend_t {
     return top->native ? top->native->window : nullptr;
   }
 
-  dialog_result_t file_dialog(bool save, const std::string& title, const std::string& filter,
-                              std::string& name, bool folder) override {
+  dialog_result_t file_dialog(bool save, const std::string& title, const std::string& filter, std::string& name,
+                              bool folder) override {
     std::string tool = find_dialog_tool();
     if (tool.empty() && fallback_dialog()) return fallback_dialog()(save, title, filter, name, folder);
     if (tool.empty()) {
       // No desktop dialog program: say so rather than pretend the user cancelled.
-      message_box("Navero Editor",
-                  "No file dialog program was found. Install zenity or kdialog to choose files.",
+      message_box("Navero Editor", "No file dialog program was found. Install zenity or kdialog to choose files.",
                   {"OK"});
       return {dialog_result_t::cancelled, 0};
     }
@@ -375,12 +374,9 @@ class sdl_backend_t final : public backend_t {
     return owner && owner->native ? x11_window_of(owner->native->window) : 0;
   }
 
-  bool set_clipboard(const std::string& text) override {
-    return init() && SDL_SetClipboardText(text.c_str()) == 0;
-  }
+  bool set_clipboard(const std::string& text) override { return init() && SDL_SetClipboardText(text.c_str()) == 0; }
 
-  int message_box(const std::string& title, const std::string& text,
-                  const std::vector<std::string>& buttons) override {
+  int message_box(const std::string& title, const std::string& text, const std::vector<std::string>& buttons) override {
     if (fallback_message_box() && modal_owner()) return fallback_message_box()(title, text, buttons);
     std::vector<SDL_MessageBoxButtonData> data;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -391,8 +387,8 @@ class sdl_backend_t final : public backend_t {
     }
     window_t* owner = modal_owner();
     SDL_Window* parent = owner && owner->native ? owner->native->window : nullptr;
-    SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, parent, title.c_str(), text.c_str(), int(data.size()),
-                           data.data(), nullptr};
+    SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, parent,      title.c_str(), text.c_str(),
+                           int(data.size()),           data.data(), nullptr};
     int chosen = -1;
     if (SDL_ShowMessageBox(&box, &chosen) != 0) {
       // Nobody saw the question: the answer is the one that changes nothing.
@@ -643,8 +639,8 @@ class sdl_backend_t final : public backend_t {
         }
         // With text input on, the characters come as text events after the key; a key a
         // handler took must not type as well.
-        bool taken = dispatch_key(*w, scancode_to_vk(e.key.keysym.scancode), e.type == SDL_KEYDOWN,
-                                  e.key.repeat != 0, c);
+        bool taken =
+            dispatch_key(*w, scancode_to_vk(e.key.keysym.scancode), e.type == SDL_KEYDOWN, e.key.repeat != 0, c);
         swallow_text_ = e.type == SDL_KEYDOWN && taken;
         break;
       }

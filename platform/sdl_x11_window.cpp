@@ -19,8 +19,8 @@ namespace {
 
 // Replaces one property of the window: type and format as XChangeProperty takes them. Xlib is
 // reached through the library SDL loaded, as the program does not link it.
-void x11_set_property(SDL_Window* window, const char* name, const char* type_name, int format,
-                      const void* data, int count) {
+void x11_set_property(SDL_Window* window, const char* name, const char* type_name, int format, const void* data,
+                      int count) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
@@ -36,8 +36,8 @@ void x11_set_property(SDL_Window* window, const char* name, const char* type_nam
     const unsigned long type = intern(display, type_name, 0);
     constexpr int replace = 0;  // PropModeReplace
     if (property && type)
-      change(display, static_cast<unsigned long>(info.info.x11.window), property, type, format,
-             replace, static_cast<const unsigned char*>(data), count);
+      change(display, static_cast<unsigned long>(info.info.x11.window), property, type, format, replace,
+             static_cast<const unsigned char*>(data), count);
   }
   ::dlclose(x11);  // SDL keeps its own reference
 }

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <set>
 #include <string>
 
@@ -28,7 +28,8 @@ void mark_time(const char* what) {
   char line[128];
   const int n = std::snprintf(line, sizeof line, "%s %lld %lld\n", what, static_cast<long long>(qo::now_us()),
                               static_cast<long long>(cpu.tv_sec) * 1000000 + cpu.tv_nsec / 1000);
-  if (n > 0) [[maybe_unused]] const auto ignored = ::write(fd, line, std::size_t(n));
+  if (n > 0) [[maybe_unused]]
+    const auto ignored = ::write(fd, line, std::size_t(n));
 }
 
 }  // namespace qo::platform

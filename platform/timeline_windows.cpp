@@ -36,7 +36,8 @@ void mark_time(const char* what) {
   static std::set<std::string> written;
   if (!written.insert(what).second) return;
   char line[128];
-  const int n = std::snprintf(line, sizeof line, "%s %lld %lld\n", what, static_cast<long long>(qo::now_us()), cpu_us());
+  const int n =
+      std::snprintf(line, sizeof line, "%s %lld %lld\n", what, static_cast<long long>(qo::now_us()), cpu_us());
   DWORD done = 0;
   if (n > 0) ::WriteFile(file, line, DWORD(n), &done, nullptr);
 }

@@ -31,8 +31,7 @@ std::vector<window_t*>& live_windows() {
 }
 
 bool is_top_level_kind(int kind) {
-  return kind == kind_resizable || kind == kind_main || kind == kind_popup || kind == kind_tool ||
-         kind == kind_dialog;
+  return kind == kind_resizable || kind == kind_main || kind == kind_popup || kind == kind_tool || kind == kind_dialog;
 }
 
 // The screen position of a window's client origin.
@@ -173,8 +172,8 @@ void dispatch_mouse(window_t& top, int event, int x, int y) {
   copy_state(*target);
   target->input.mouse_x = tx;
   target->input.mouse_y = ty;
-  target->input.double_click = event >= event_left_down && event <= event_right_double &&
-                               (event - event_left_down) % 3 == 2;
+  target->input.double_click =
+      event >= event_left_down && event <= event_right_double && (event - event_left_down) % 3 == 2;
   target->report(event);
 }
 
@@ -305,8 +304,7 @@ void run_timers_and_paints() {
 
 window_t::window_t(int kind_, std::string title_, rect_t<int> rect_, window_t* parent_, handler_t handler_,
                    void* owner_)
-    : rect(rect_), title(std::move(title_)), owner(owner_), handler(std::move(handler_)), kind(kind_),
-      parent(parent_) {
+    : rect(rect_), title(std::move(title_)), owner(owner_), handler(std::move(handler_)), kind(kind_), parent(parent_) {
   live_windows().push_back(this);
 }
 
@@ -609,8 +607,8 @@ int fitting_scale(int client_width, int client_height, int wanted) {
   rect_t<int> area = physical_work_area();
   if (area.empty()) return wanted;
   int s = wanted;
-  while (s > 1 && (client_width * s + frame_allowance_x > area.width() ||
-                   client_height * s + frame_allowance_y > area.height()))
+  while (s > 1 &&
+         (client_width * s + frame_allowance_x > area.width() || client_height * s + frame_allowance_y > area.height()))
     --s;
   return s;
 }

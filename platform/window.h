@@ -41,15 +41,15 @@ enum event_t : int {
 
 // Window kinds, given at creation.
 enum kind_t : int {
-  kind_resizable = 0,  // not used by the editor; treated like kind_main
-  kind_main = 1,       // fixed-size top-level window
-  kind_popup = 2,      // borderless, always on top, not activated when shown
-  kind_deferred = 3,   // nothing is created until the kind changes
-  kind_text_entry = 4, // takes the keyboard focus; no native window of its own
-  kind_surface = 5,    // the toolkit surface covering its parent's client area
-  kind_tool = 6,       // a second fixed-size top-level window (the console); showing it never
-                       // takes the keyboard focus, and it is never taken for the main window
-  kind_dialog = 7,     // a modal top-level window that stays above the window it belongs to
+  kind_resizable = 0,   // not used by the editor; treated like kind_main
+  kind_main = 1,        // fixed-size top-level window
+  kind_popup = 2,       // borderless, always on top, not activated when shown
+  kind_deferred = 3,    // nothing is created until the kind changes
+  kind_text_entry = 4,  // takes the keyboard focus; no native window of its own
+  kind_surface = 5,     // the toolkit surface covering its parent's client area
+  kind_tool = 6,        // a second fixed-size top-level window (the console); showing it never
+                        // takes the keyboard focus, and it is never taken for the main window
+  kind_dialog = 7,      // a modal top-level window that stays above the window it belongs to
 };
 
 // Mouse buttons as indices into the button events (left 12, middle 15, right 18).
@@ -77,8 +77,8 @@ class window_t {
  public:
   // rect: the client rectangle, in screen coordinates for top-level windows and
   // popups, in the parent's client coordinates for kinds 4 and 5.
-  window_t(int kind, std::string title, rect_t<int> rect, window_t* parent = nullptr,
-           handler_t handler = {}, void* owner = nullptr);
+  window_t(int kind, std::string title, rect_t<int> rect, window_t* parent = nullptr, handler_t handler = {},
+           void* owner = nullptr);
   virtual ~window_t();
   window_t(const window_t&) = delete;
   window_t& operator=(const window_t&) = delete;
@@ -161,8 +161,7 @@ class window_t {
 // Buttons: the answers a message box offers, the first the default, the last the escape
 // (cancel) answer; returns the index chosen. A box that cannot be shown answers with the
 // escape button.
-int message_box(const std::string& title, const std::string& text,
-                const std::vector<std::string>& buttons = {"OK"});
+int message_box(const std::string& title, const std::string& text, const std::vector<std::string>& buttons = {"OK"});
 // Puts text (UTF-8) on the clipboard; false when it could not.
 bool set_clipboard_text(const std::string& text);
 // The layer's clock in milliseconds (the test's in the headless backend).

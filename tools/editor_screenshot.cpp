@@ -56,8 +56,9 @@ bool apply(navero_edit::gui_page_t* page, const navero_edit::data_t& data, const
       const char* name;
       qo::gui::control_t* control;
     };
-    const row_t rows[] = {{"tile", b->tile_address}, {"width", b->tile_width},       {"height", b->tile_height},
-                          {"planes", b->tile_planes}, {"palette", b->palette_address}, {"frame", b->frame_field.region},
+    const row_t rows[] = {{"tile", b->tile_address},       {"width", b->tile_width},
+                          {"height", b->tile_height},      {"planes", b->tile_planes},
+                          {"palette", b->palette_address}, {"frame", b->frame_field.region},
                           {"bg", b->tile_field.region}};
     for (const row_t& r : rows)
       if (name == r.name && r.control) {

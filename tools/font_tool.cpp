@@ -89,11 +89,9 @@ bool parse_source(const std::string& path, font_source_t& font) {
             if (g.defined) return fail_at(path, i + 1, "'", chars[k], "' is drawn twice");
             g = {int(groups[k].size()), {}, true};
           }
-          if (int(groups[k].size()) != g.width)
-            return fail_at(path, i + 1, "'", chars[k], "' changes its width");
+          if (int(groups[k].size()) != g.width) return fail_at(path, i + 1, "'", chars[k], "' changes its width");
           for (char c : groups[k]) {
-            if (c != '#' && c != '+' && c != '.')
-              return fail_at(path, i + 1, "unknown pixel '", c, "'");
+            if (c != '#' && c != '+' && c != '.') return fail_at(path, i + 1, "unknown pixel '", c, "'");
             g.alpha.push_back(c == '#' ? 15 : c == '+' ? 8 : 0);
           }
         }

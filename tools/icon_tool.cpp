@@ -49,7 +49,8 @@ rgba_t sample(float x, float y) {
   // Tile: the editor's slate backdrop.
   if (rounded_box(x, y, 0.5f, 0.5f, 0.46f, 0.46f, 0.12f) <= 0) over(c, {0.16f, 0.20f, 0.24f, 1});
   // Cartridge body with its grip notches and label.
-  if (rounded_box(x, y, 0.45f, 0.52f, 0.27f, 0.30f, 0.04f) <= 0 && rounded_box(x, y, 0.45f, 0.84f, 0.20f, 0.03f, 0.0f) > 0)
+  if (rounded_box(x, y, 0.45f, 0.52f, 0.27f, 0.30f, 0.04f) <= 0 &&
+      rounded_box(x, y, 0.45f, 0.84f, 0.20f, 0.03f, 0.0f) > 0)
     over(c, {0.62f, 0.64f, 0.68f, 1});
   if (rounded_box(x, y, 0.45f, 0.44f, 0.20f, 0.15f, 0.03f) <= 0) over(c, {0.93f, 0.90f, 0.80f, 1});
   for (int i = 0; i < 3; ++i)
@@ -133,7 +134,7 @@ std::vector<std::uint8_t> ico_bytes(const std::vector<int>& sizes) {
   for (std::size_t i = 0; i < sizes.size(); ++i) {
     out.push_back(std::uint8_t(sizes[i] >= 256 ? 0 : sizes[i]));  // width, 0 is 256
     out.push_back(std::uint8_t(sizes[i] >= 256 ? 0 : sizes[i]));  // height
-    out.push_back(0);                                              // no palette
+    out.push_back(0);                                             // no palette
     out.push_back(0);
     put_le(out, 1, 2);   // planes
     put_le(out, 32, 2);  // bits per pixel

@@ -13,8 +13,8 @@ using args_t = std::vector<std::string>;
 enum exit_t { exit_ok = 0, exit_failed = 1, exit_usage = 2 };
 
 struct command_t {
-  const char* name;   // first word, e.g. "db"
-  const char* usage;  // lines for "navero help", each starting with "navero "
+  const char* name;                // first word, e.g. "db"
+  const char* usage;               // lines for "navero help", each starting with "navero "
   int (*run)(const args_t& args);  // args after the first word
 };
 

@@ -47,11 +47,11 @@ int run_export(const args_t& args) {
   return usage_error("export");
 }
 
-const bool registered = register_command(
-    {"export",
-     "navero export bitmaps ROM DIR [--format bmp|png]  # writes DIR/bitmaps/<name>.bmp (or .png)\n"
-     "navero export rom ROM [DIR]       # writes modified_<file> next to the ROM, or into DIR\n",
-     run_export});
+const bool registered =
+    register_command({"export",
+                      "navero export bitmaps ROM DIR [--format bmp|png]  # writes DIR/bitmaps/<name>.bmp (or .png)\n"
+                      "navero export rom ROM [DIR]       # writes modified_<file> next to the ROM, or into DIR\n",
+                      run_export});
 
 }  // namespace
 }  // namespace navero_cli

@@ -6,8 +6,8 @@
 #include "app/cli/cli.h"
 #include "app/cli/cli_graphics_files.h"
 #include "foundation/system.h"
-#include "graphics/compress.h"
 #include "graphics/catalogue.h"
+#include "graphics/compress.h"
 #include "graphics/decompress.h"
 #include "graphics/picture_import.h"
 
@@ -31,8 +31,8 @@ int decompress(const args_t& args) {
   std::vector<std::uint8_t> out;
   auto r = qo::gfx::decompress_graphics(data.image(), address, out);
   if (!r.ok()) {
-    error("stream at %s: %s (%zu bytes decoded); %s not written", address_text(address).c_str(),
-          r.message.c_str(), out.size(), args[3].c_str());
+    error("stream at %s: %s (%zu bytes decoded); %s not written", address_text(address).c_str(), r.message.c_str(),
+          out.size(), args[3].c_str());
     return exit_failed;
   }
   auto written = qo::safe_write(args[3], out);

@@ -64,11 +64,11 @@ int run_labels(const args_t& args) {
   return exit_ok;
 }
 
-const bool registered = register_command(
-    {"labels",
-     "navero labels ROM OUT [--db FILE] [--format mlb|sym] [--overlay NAME]\n"
-     "                                  # the disassembly's names as a debugger label file\n",
-     run_labels});
+const bool registered =
+    register_command({"labels",
+                      "navero labels ROM OUT [--db FILE] [--format mlb|sym] [--overlay NAME]\n"
+                      "                                  # the disassembly's names as a debugger label file\n",
+                      run_labels});
 
 }  // namespace
 }  // namespace navero_cli

@@ -86,11 +86,11 @@ int run_patch(const args_t& args) {
   return usage_error("patch");
 }
 
-const bool registered = register_command(
-    {"patch",
-     "navero patch create ORIGINAL MODIFIED PATCH  # BPS or IPS by PATCH's extension (.bps, .ips)\n"
-     "navero patch apply ROM PATCH OUT             # checks a BPS patch's CRC32s; writes OUT\n",
-     run_patch});
+const bool registered =
+    register_command({"patch",
+                      "navero patch create ORIGINAL MODIFIED PATCH  # BPS or IPS by PATCH's extension (.bps, .ips)\n"
+                      "navero patch apply ROM PATCH OUT             # checks a BPS patch's CRC32s; writes OUT\n",
+                      run_patch});
 
 }  // namespace
 }  // namespace navero_cli

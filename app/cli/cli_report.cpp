@@ -38,11 +38,11 @@ int run_report(const args_t& args) {
   return exit_ok;
 }
 
-const bool registered = register_command(
-    {"report",
-     "navero report ROM NUMBER [FILTER] [--sram FILE] [--slot 0|1|2]\n"
-     "                                  # print report NUMBER (0-14, 27, 40, 50-55, 65, 66) of the ROM's tables and texts\n",
-     run_report});
+const bool registered = register_command({"report",
+                                          "navero report ROM NUMBER [FILTER] [--sram FILE] [--slot 0|1|2]\n"
+                                          "                                  # print report NUMBER (0-14, 27, 40, "
+                                          "50-55, 65, 66) of the ROM's tables and texts\n",
+                                          run_report});
 
 }  // namespace
 }  // namespace navero_cli

@@ -56,11 +56,11 @@ int run_sram(const args_t& args) {
   return exit_ok;
 }
 
-const bool registered_test = register_command(
-    {"sram-test",
-     "navero sram-test SRAM NUMBER [TEXT] [--rom ROM]\n"
-     "                                  # compare the two save slots (0 all fields, 1 unknown data)\n",
-     run_sram_test});
+const bool registered_test =
+    register_command({"sram-test",
+                      "navero sram-test SRAM NUMBER [TEXT] [--rom ROM]\n"
+                      "                                  # compare the two save slots (0 all fields, 1 unknown data)\n",
+                      run_sram_test});
 const bool registered_sram = register_command(
     {"sram",
      "navero sram check SRAM            # each slot's stored and computed checksum; exit 1 on mismatch\n"

@@ -101,10 +101,8 @@ bool write_checked(const std::string& out, const std::vector<std::uint8_t>& byte
   }
   qo::filedata_t back;
   std::string why;
-  if (!qo::file_load(back, check) || back.size != bytes.size())
-    why = "it cannot be read back whole";
-  else
-    why = navero_edit::verify_texts(rom.image(), back.bytes().subspan(rom.header), scan, wants);
+  if (!qo::file_load(back, check) || back.size != bytes.size()) why = "it cannot be read back whole";
+  else why = navero_edit::verify_texts(rom.image(), back.bytes().subspan(rom.header), scan, wants);
   if (why.empty() && std::rename(check.c_str(), target.c_str()) != 0) why = std::strerror(errno);
   if (why.empty()) return true;
   std::remove(check.c_str());
@@ -145,14 +143,10 @@ int run_import(const options_t& o, bool force) {
 
 const char* kind_name(navero_edit::text_kind_t kind) {
   switch (kind) {
-    case navero_edit::text_kind_t::relative:
-      return "table";
-    case navero_edit::text_kind_t::overlay:
-      return "overlay";
-    case navero_edit::text_kind_t::single:
-      return "string";
-    case navero_edit::text_kind_t::field:
-      return "fields";
+    case navero_edit::text_kind_t::relative: return "table";
+    case navero_edit::text_kind_t::overlay: return "overlay";
+    case navero_edit::text_kind_t::single: return "string";
+    case navero_edit::text_kind_t::field: return "fields";
   }
   return "";
 }
@@ -183,10 +177,8 @@ int run_room(const options_t& o) {
     if (!after.empty()) {
       const auto& a = after[u];
       std::printf(" %10lld", static_cast<long long>(a.used));
-      if (a.over)
-        std::printf("  %d too long", a.over);
-      else if (a.used > a.available)
-        std::printf("  %lld bytes over", static_cast<long long>(a.used - a.available));
+      if (a.over) std::printf("  %d too long", a.over);
+      else if (a.used > a.available) std::printf("  %lld bytes over", static_cast<long long>(a.used - a.available));
     }
     std::printf("\n");
   }
@@ -198,10 +190,8 @@ int run_text(const args_t& args) {
   args_t rest;
   bool force = false;
   for (const auto& a : args) {
-    if (a == "--force")
-      force = true;
-    else
-      rest.push_back(a);
+    if (a == "--force") force = true;
+    else rest.push_back(a);
   }
   options_t o;
   if (!parse_command_options("text", rest, {"table"}, o)) return exit_usage;

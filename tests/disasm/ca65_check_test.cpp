@@ -17,8 +17,10 @@
 namespace {
 
 // Operand forms in ca65 syntax and as the decoder prints them (mnemonic form, no names).
+// clang-format off
 enum class form_t { imp, acc, imm_m, imm_x, imm8, sig, dp, dpx, dpy, dpi, dpil, dpxi, dpiy, dpily, abs,
                     absx, absy, absi, absxi, absil, lng, lngx, sr, sriy, rel, rel16, pea, pei };
+// clang-format on
 
 struct group_t {
   std::vector<const char*> mnemonics;
@@ -66,12 +68,15 @@ std::string ca65_operand(form_t f, bool wide) {
   switch (f) {
     case imp: return "";
     case acc: return "a";
-    case imm_m: case imm_x: return wide ? "#$1234" : "#$12";
+    case imm_m:
+    case imm_x: return wide ? "#$1234" : "#$12";
     case imm8: return "#$c1";
-    case sig: case dp: return "$12";
+    case sig:
+    case dp: return "$12";
     case dpx: return "$12,x";
     case dpy: return "$12,y";
-    case dpi: case pei: return "($12)";
+    case dpi:
+    case pei: return "($12)";
     case dpil: return "[$12]";
     case dpxi: return "($12,x)";
     case dpiy: return "($12),y";
@@ -98,7 +103,8 @@ std::string expected_operand(const slot_t& s, std::uint32_t pc) {
   switch (s.form) {
     case imp: return "";
     case acc: return "A";
-    case imm_m: case imm_x: return s.wide ? "#$1234" : "#$12";
+    case imm_m:
+    case imm_x: return s.wide ? "#$1234" : "#$12";
     case imm8: return "#$c1";
     case sig: return "#$12";
     case dp: return "$12";
@@ -120,9 +126,7 @@ std::string expected_operand(const slot_t& s, std::uint32_t pc) {
     case sr: return "SP[$12]";
     case sriy: return "(SP[$12]),Y";
     case rel: std::snprintf(b, sizeof b, "_l%04x", (pc + 0x12) & 0xFFFF); return b;
-    case rel16:
-      std::snprintf(b, sizeof b, s.mnemonic == "brl" ? "_l%04x" : "$%04x", (pc + 0x20) & 0xFFFF);
-      return b;
+    case rel16: std::snprintf(b, sizeof b, s.mnemonic == "brl" ? "_l%04x" : "$%04x", (pc + 0x20) & 0xFFFF); return b;
     case pea: return "SP[$1234]";
     case pei: return "SP($12)";
   }
@@ -178,8 +182,9 @@ TEST(ca65_check, decoder_agrees_with_the_assembler_on_every_opcode) {
   add({".byte $44, $01, $02", "mvp", imp, false});
 
   std::string folder = fixture::temp_folder("ca65");
-  std::string cfg = "MEMORY { ROM: start = $8000, size = $8000, file = %O, fill = no; }\n"
-                    "SEGMENTS { CODE: load = ROM, type = ro; }\n";
+  std::string cfg =
+      "MEMORY { ROM: start = $8000, size = $8000, file = %O, fill = no; }\n"
+      "SEGMENTS { CODE: load = ROM, type = ro; }\n";
   fixture::write_file(folder + "t.s", {reinterpret_cast<const std::uint8_t*>(source.data()), source.size()});
   fixture::write_file(folder + "t.cfg", {reinterpret_cast<const std::uint8_t*>(cfg.data()), cfg.size()});
   auto as = fixture::run_program({ca65, folder + "t.s", "-o", folder + "t.o"});
@@ -205,8 +210,7 @@ TEST(ca65_check, decoder_agrees_with_the_assembler_on_every_opcode) {
     opcodes.insert(image[at]);
     EXPECT_EQ(length, encoded) << s.source;
     std::string expected = s.mnemonic;
-    if (s.source.rfind(".byte", 0) == 0)
-      expected += s.mnemonic == "mvn" ? " $7e, $7f" : " $01, $02";
+    if (s.source.rfind(".byte", 0) == 0) expected += s.mnemonic == "mvn" ? " $7e, $7f" : " $01, $02";
     else if (s.source[3] == ' ' && s.source[4] == '#' && s.form == imp)
       expected += s.source.substr(3);  // the width changes
     else if (!expected_operand(s, 0x8000 + std::uint32_t(at)).empty())

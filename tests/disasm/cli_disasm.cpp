@@ -66,7 +66,8 @@ TEST(cli_disasm, db_option_chooses_the_configuration) {
   std::string folder = fixture::temp_folder("cli-disasm-db");
   auto f = fixture::build_code_fixture(5);
   std::string rom = write_rom(folder, f.rom);
-  fixture::write_file(folder + "my.db.txt", {reinterpret_cast<const std::uint8_t*>(f.db_text.data()), f.db_text.size()});
+  fixture::write_file(folder + "my.db.txt",
+                      {reinterpret_cast<const std::uint8_t*>(f.db_text.data()), f.db_text.size()});
   auto r = fixture::run_navero({"disasm", rom, folder + "out/", "--db", folder + "my.db.txt"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(fixture::read_file(folder + "out/disasm/bios.code0.reset.asm").find("; reset vector entry\n"),

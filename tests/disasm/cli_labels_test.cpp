@@ -31,6 +31,7 @@ struct labels_files_t {
   labels_files_t() {
     function_at = code.layout.functions.at("bios.code1").at(1);
     label_at = code.layout.instructions.at("bios.code5").at(3);
+    // clang-format off
     std::string text = "navero {\n"
                        "\tsnes { data { 2100 = INIDISP; 420b = MDMAEN; } }\n"
                        "\tbios {\n"
@@ -42,6 +43,7 @@ struct labels_files_t {
                        "\tmovl { func { 7e6000 = menu; } }\n"
                        "\tstate { data { zz = broken; } }\n"
                        "}\n";
+    // clang-format on
     EXPECT_TRUE(fixture::write_file(rom, code.rom));
     EXPECT_TRUE(fixture::write_file(db, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}));
   }
@@ -79,8 +81,7 @@ TEST(cli_labels, each_format_names_functions_labels_comments_registers_and_gener
   ASSERT_EQ(mlb.status, 0) << mlb.err;
   std::string m = fixture::read_file(f.dir + "game.mlb");
   // LoROM bank 0: the image offset is the address less $8000.
-  EXPECT_TRUE(has_line(m, "SnesPrgRom:" + hex(f.function_at - 0x8000, 4) +
-                              ":bios_main_loop:first line\\nsecond: line"))
+  EXPECT_TRUE(has_line(m, "SnesPrgRom:" + hex(f.function_at - 0x8000, 4) + ":bios_main_loop:first line\\nsecond: line"))
       << m.substr(0, 400);
   EXPECT_TRUE(has_line(m, "SnesPrgRom:" + hex(f.label_at - 0x8000, 4) + ":wait_vblank"));
   EXPECT_TRUE(has_line(m, "SnesRegister:2100:snes_INIDISP"));

@@ -12,9 +12,8 @@ namespace {
 
 TEST(configuration, key_conversion) {
   const std::pair<const char*, std::uint32_t> good[] = {
-      {"7e2000", 0x7E2000}, {"0x7E2000", 0x7E2000}, {"12zz", 0x12},     {"9FD0", 0x9FD0},
-      {"-1", 0xFFFFFFFF},   {"+1f", 0x1F},           {"7fffffff", 0x7FFFFFFF}, {"0x", 0},
-      {"-80000000", 0x80000000}};
+      {"7e2000", 0x7E2000}, {"0x7E2000", 0x7E2000},   {"12zz", 0x12}, {"9FD0", 0x9FD0},         {"-1", 0xFFFFFFFF},
+      {"+1f", 0x1F},        {"7fffffff", 0x7FFFFFFF}, {"0x", 0},      {"-80000000", 0x80000000}};
   for (const auto& [text, key] : good) {
     auto k = qo::parse_key(text);
     ASSERT_TRUE(k.has_value()) << text;
@@ -85,8 +84,11 @@ TEST(configuration, wrapper_and_plain_give_the_same_maps_and_copy) {
     EXPECT_EQ(console.text(), "populating maps\n");
     EXPECT_EQ(db.find("stale"), nullptr);
     EXPECT_EQ(d.func_map, (qo::name_map_t{{0x9FD0, "bios.vm_enter"}, {0xA000, "vm.run"}, {0x7E2000, "root.main"}}));
-    EXPECT_EQ(d.data_map, (qo::name_map_t{{0x2100, "snes.INIDISP"}, {0x10, "bios.tmp"}, {0x20, "vm.ip"},
-                                          {0x7E0010, "root.frame"}, {0x7E0100, "state.flags"}}));
+    EXPECT_EQ(d.data_map, (qo::name_map_t{{0x2100, "snes.INIDISP"},
+                                          {0x10, "bios.tmp"},
+                                          {0x20, "vm.ip"},
+                                          {0x7E0010, "root.frame"},
+                                          {0x7E0100, "state.flags"}}));
     EXPECT_EQ(d.comment_map, (qo::name_map_t{{0x8000, "reset"}, {0x7E2000, "entry"}}));
     EXPECT_TRUE(d.label_map.empty());
     results[wrapped] = fixture::read_file(folder + "out" + std::to_string(wrapped) + "/navero.db.txt");
@@ -116,7 +118,9 @@ std::vector<std::uint8_t> image_with_tables() {
 
 TEST(configuration, sysops_file_and_names) {
   auto image = image_with_tables();
-  qo::name_map_t func{{0xA105, "bios.sysop_wait"}, {0xA106, "bios.plain"}, {0xA107, "bios.so_far_so_good"},
+  qo::name_map_t func{{0xA105, "bios.sysop_wait"},
+                      {0xA106, "bios.plain"},
+                      {0xA107, "bios.so_far_so_good"},
                       {0x7EA108, "root.not_bank_0"}};
   qo::name_map_t sysops;
   std::string folder = fixture::temp_folder("sysops");

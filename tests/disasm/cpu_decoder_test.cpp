@@ -139,7 +139,7 @@ TEST(cpu_decoder, calls_and_jumps) {
   EXPECT_EQ(b.decode({0x22, 0xD0, 0x9F, 0x00}, 0x7E8000), "jsr bios.vm_enter");
   b.data[0x7E1234] = "not_a_call_target";
   EXPECT_EQ(b.decode({0xAD, 0x34, 0x12}, 0x7E8000), "lda $1234");  // below $8000: raw key
-  EXPECT_EQ(b.cpu.target, 0x7E1234u);                             // data operands set it too
+  EXPECT_EQ(b.cpu.target, 0x7E1234u);                              // data operands set it too
 }
 
 TEST(cpu_decoder, branches) {

@@ -120,7 +120,7 @@ TEST(bytecode_pass, entry_sequence_starts_a_function) {
 }
 
 TEST(bytecode_pass, named_functions_comments_and_switch_labels) {
-  const bytes_t code = {0x20, 0x25, 0x4B, 0x00, 0x00,                                // 2000 entry
+  const bytes_t code = {0x20, 0x25, 0x4B, 0x00, 0x00,                                      // 2000 entry
                         0xD5, 0x01, 0x00, 0x02, 0x00, 0x15, 0x20, 0x14, 0x20, 0x14, 0x20,  // 2005 switch
                         0xD6, 0x00, 0x20,                                                  // 2010 goto 2000
                         0xB2,                                                              // 2013 nop

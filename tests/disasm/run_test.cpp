@@ -79,10 +79,10 @@ std::vector<std::uint8_t> nop_image(std::initializer_list<std::pair<std::size_t,
 
 TEST(run, data_bank_and_flags_carry_across_regions) {
   const std::size_t code9_last = 0x02C76 + 2856 - 2;
-  auto image = nop_image({{0x00000, {0xAD, 0x23, 0x81}},         // bios.code0: lda $8123
-                          {code9_last, {0xE2, 0x30}},            // bios.code9 ends with sep #$30
-                          {0x08000, {0xA9, 0x12, 0xA2, 0x34}},   // root begins natively: 8-bit immediates
-                          {0x0AB25, {0xAD, 0x23, 0x81}}});       // root.native: lda $8123
+  auto image = nop_image({{0x00000, {0xAD, 0x23, 0x81}},        // bios.code0: lda $8123
+                          {code9_last, {0xE2, 0x30}},           // bios.code9 ends with sep #$30
+                          {0x08000, {0xA9, 0x12, 0xA2, 0x34}},  // root begins natively: 8-bit immediates
+                          {0x0AB25, {0xAD, 0x23, 0x81}}});      // root.native: lda $8123
   auto r = run(image, "state{data{008123=bank0;7e8123=wram;}}", "run-bank");
   // The bios reads with data bank 0: its lda $8123 is named by the bank-0 entry, and the
   // entry of the same address in bank $7e is not used anywhere in that listing.
@@ -147,9 +147,7 @@ TEST(run, stale_unnamed_function_list_stays) {
 
 TEST(run, unwritable_sysops_does_not_stop_the_run) {
   std::vector<std::uint8_t> image(0x100000, 0);
-  auto r = run(image, "", "run-blocked", [](const std::string& out) {
-    qo::make_folders(out + "sysops.txt/");
-  });
+  auto r = run(image, "", "run-blocked", [](const std::string& out) { qo::make_folders(out + "sysops.txt/"); });
   EXPECT_NE(r.console.find("couldn't write "), std::string::npos);
   EXPECT_NE(r.console.find("disassembly complete.\n"), std::string::npos);
   EXPECT_TRUE(file_exists(r.folder + "disasm/endovl.asm"));
@@ -205,7 +203,8 @@ TEST(run, data_owner_run_uses_its_database_location) {
   data.db_path = folder;
   data.db_file = "owner.db.txt";
   qo::run_disassembly(data, folder + "out/");
-  EXPECT_EQ(fixture::read_file(folder + "out/disasm/bios.code0.reset.asm").rfind("; from the owner's database\n", 0), 0u);
+  EXPECT_EQ(fixture::read_file(folder + "out/disasm/bios.code0.reset.asm").rfind("; from the owner's database\n", 0),
+            0u);
   EXPECT_NE(data.db.find("navero"), nullptr);  // the database keeps what the run loaded
 }
 

@@ -156,8 +156,8 @@ TEST(vm_decoder, contiguous_switch) {
 
 TEST(vm_decoder, noncontiguous_switch_value_texts) {
   vm_bench_t b;
-  bytes_t chars = {0xD9, 0x03, 0x00, 0x0A, 0x00, 0x10, 0x80, 0x41, 0x00, 0x20, 0x80, 0x7F, 0x00, 0x10, 0x80,
-                   0x00, 0x70};
+  bytes_t chars = {0xD9, 0x03, 0x00, 0x0A, 0x00, 0x10, 0x80, 0x41, 0x00,
+                   0x20, 0x80, 0x7F, 0x00, 0x10, 0x80, 0x00, 0x70};
   int length = 0;
   EXPECT_EQ(b.decode(chars, 0x7E8000, &length),
             "switchnc 3 cases\n; 3 cases: $0a '\\n'=$8010 $41 'A'=$8020 $7f 'DEL'=$8010 default=$7000");
@@ -197,12 +197,11 @@ TEST(vm_decoder, failures_have_length_zero) {
 }
 
 TEST(vm_decoder, frame_slot_names) {
-  const std::pair<int, const char*> slots[] = {{0, "FP.return_addr"}, {2, "FP.old_SP"}, {4, "FP.old_FP"},
-                                               {6, "FP.old_PC"},      {8, "FP.resv"},   {9, "FP.caller_PC"},
-                                               {11, "FP.arg1"},       {13, "FP.arg2"},  {-2, "FP.var1"},
-                                               {-4, "FP.var2"},       {1, "FP[1]"},     {10, "FP[10]"},
-                                               {12, "FP[12]"},        {-1, "FP[-1]"},   {-3, "FP[-3]"},
-                                               {7, "FP[7]"},          {-32768, "FP.var16384"}};
+  const std::pair<int, const char*> slots[] = {
+      {0, "FP.return_addr"}, {2, "FP.old_SP"},       {4, "FP.old_FP"}, {6, "FP.old_PC"}, {8, "FP.resv"},
+      {9, "FP.caller_PC"},   {11, "FP.arg1"},        {13, "FP.arg2"},  {-2, "FP.var1"},  {-4, "FP.var2"},
+      {1, "FP[1]"},          {10, "FP[10]"},         {12, "FP[12]"},   {-1, "FP[-1]"},   {-3, "FP[-3]"},
+      {7, "FP[7]"},          {-32768, "FP.var16384"}};
   for (const auto& [offset, name] : slots) EXPECT_EQ(qo::frame_slot_name(offset), name) << offset;
 }
 

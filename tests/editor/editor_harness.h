@@ -167,8 +167,7 @@ class editor_t {
   void drag(point_t<int> from, point_t<int> to, int button = platform::button_left, int steps = 4) {
     move(from);
     down(button);
-    for (int i = 1; i <= steps; ++i)
-      move(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+    for (int i = 1; i <= steps; ++i) move(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
     up(button);
   }
   void wheel(point_t<int> at, float notches) {

@@ -79,9 +79,7 @@ class bitmaps_import_test : public ::testing::Test {
     qo::output_capture_t quiet_log(qo::output_capture_t::channel_t::log);
     editor->frame();
   }
-  std::string write_png(const qo::bitmap_t& b, const char* name) {
-    return files.write(name, *qo::gfx::encode_png(b));
-  }
+  std::string write_png(const qo::bitmap_t& b, const char* name) { return files.write(name, *qo::gfx::encode_png(b)); }
   // Ctrl+I answered with path; returns the console output.
   std::string import(const std::optional<std::string>& path) {
     hl->dialog_answers.push_back(path);

@@ -20,8 +20,8 @@
 #include "graphics/tiles.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
-#include "tests/graphics/image_magick.h"
 #include "tests/editor/editor_harness.h"
+#include "tests/graphics/image_magick.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -65,10 +65,8 @@ class bitmaps_page_test : public ::testing::Test {
   }
   void key(int vk, bool ctrl = false) {
     qo::output_capture_t quiet_log(qo::output_capture_t::channel_t::log);
-    if (ctrl)
-      editor->ctrl(vk);
-    else
-      editor->tap(vk);
+    if (ctrl) editor->ctrl(vk);
+    else editor->tap(vk);
   }
   std::string text_of(qo::gui::text_t* t) const { return t ? t->plain_text : std::string(); }
 
@@ -126,7 +124,8 @@ TEST(bitmap_menu_description, follows_the_tree_rules) {
 TEST(bitmap_menu_description, a_catalogue_past_4096_bytes_of_text_is_written_whole) {
   std::vector<std::string> names;
   for (int g = 0; g < 10; ++g)
-    for (int i = 0; i < 60; ++i) names.push_back("group" + std::to_string(g) + ".a_long_picture_name_" + std::to_string(i));
+    for (int i = 0; i < 60; ++i)
+      names.push_back("group" + std::to_string(g) + ".a_long_picture_name_" + std::to_string(i));
   std::vector<std::string_view> views(names.begin(), names.end());
   const std::string d = navero_edit::bitmap_menu_description(views);
   EXPECT_GT(d.size(), 4096u * 2);
@@ -327,7 +326,7 @@ TEST_F(bitmaps_page_test, every_palette_slider_moves_the_colour_address) {
       {0x7EB, 0, 0, 0, 1, 0, 0xFD40},  // swapped bytes
       {0x7EB, 0, 0, 0, 0, 1, 0xFD40},  // red and blue exchanged
       {0x7EB, 0, 0, 0, 1, 1, 0xFD40},
-      {1, 0, -15, 0, 0, 0, -1},        // before the image's start: the ramp, no read
+      {1, 0, -15, 0, 0, 0, -1},  // before the image's start: the ramp, no read
       {12807, 256, 15, 1, 0, 0, 0x660DF},
   };
   for (const case_t& c : cases) {
@@ -430,6 +429,7 @@ TEST_F(bitmaps_page_test, the_frame_field_picks_the_frame_series_and_its_layout)
     const char* series;
     std::vector<cell_t> cells;
   };
+  // clang-format off
   const std::vector<case_t> cases{
       {1, "bingo.frame.0",
        {{0, 0, 0}, {1, 0, 1}, {2, 0, 2}, {20, 0, 2}, {cols - 2, 0, 3}, {cols - 1, 0, 4}, {0, 1, 5},
@@ -443,6 +443,7 @@ TEST_F(bitmaps_page_test, the_frame_field_picks_the_frame_series_and_its_layout)
       {3, "ts.frame1.0", {{0, 0, 0}, {1, 0, 1}, {cols - 1, rows - 1, 7}}},
       {4, nullptr, {{0, 0, -1}, {1, 0, -1}, {cols - 1, rows - 1, -1}}},
   };
+  // clang-format on
   for (const case_t& c : cases) {
     move(page->frame_field.region, float(c.style));
     const std::int32_t first = c.series ? catalogue()[c.series] : -1;
@@ -482,6 +483,7 @@ TEST_F(bitmaps_page_test, a_frame_is_drawn_around_the_pane) {
 TEST_F(bitmaps_page_test, keys_move_the_first_tile) {
   move(page->tile_address, 20000);
   const float low = 0;  // Home goes to the ROM's first byte
+  // clang-format off
   const struct {
     int vk;
     float expected;
@@ -490,6 +492,7 @@ TEST_F(bitmaps_page_test, keys_move_the_first_tile) {
       {platform::vk_up, 20000},             {platform::vk_right, 20001},  {platform::vk_left, 20000},
       {platform::vk_home, low},             {platform::vk_left, low},
   };
+  // clang-format on
   for (const auto& s : steps) {
     key(s.vk);
     EXPECT_EQ(page->tile_address->value, s.expected) << s.vk;
@@ -554,8 +557,7 @@ TEST_F(bitmaps_page_test, ctrl_e_saves_the_picture_shown) {
     hl->dialog_answers.push_back(folder + file);
     key('E', true);
     const std::string back = magick::rgba(folder + file);
-    if (std::string(file) == "raw.png")
-      EXPECT_EQ(without_hidden_colours(back), rgba_of(raw_copy)) << file;
+    if (std::string(file) == "raw.png") EXPECT_EQ(without_hidden_colours(back), rgba_of(raw_copy)) << file;
     else  // the BMP keeps no transparency: colours only
       for (std::size_t i = 0; i + 3 < back.size(); i += 4) {
         const std::uint32_t c = raw_copy.palette[raw_copy.pixels[i / 4]];
@@ -580,10 +582,8 @@ TEST_F(bitmaps_page_test, a_picture_that_cannot_be_saved_says_why_and_writes_not
     hl->dialog_answers.push_back(c.answer);
     qo::output_capture_t console;
     key('E', true);
-    if (*c.message)
-      EXPECT_EQ(console.text().rfind(c.message, 0), 0u) << console.text();
-    else
-      EXPECT_EQ(console.text(), "");
+    if (*c.message) EXPECT_EQ(console.text().rfind(c.message, 0), 0u) << console.text();
+    else EXPECT_EQ(console.text(), "");
     if (c.answer) {
       EXPECT_FALSE(qo::file_exists(*c.answer)) << *c.answer;
     }

@@ -9,8 +9,8 @@
 
 #include "editor/characters_page.h"
 #include "game/game_tables.h"
-#include "graphics/catalogue.h"
 #include "game/game_text.h"
+#include "graphics/catalogue.h"
 #include "tests/editor/editor_harness.h"
 #include "tests/support/fixture_pages.h"
 
@@ -247,7 +247,7 @@ TEST(characters_page, the_selected_name_is_readable_in_every_health_colour) {
     int health, maximum;
     const char* what;
   } cases[] = {
-      {100, 100, "whole: white"}, {1, 100, "nearly down: red"}, {50, 100, "half: yellow"},
+      {100, 100, "whole: white"},       {1, 100, "nearly down: red"},     {50, 100, "half: yellow"},
       {99, 100, "nearly whole: green"}, {0, 100, "down: struck through"},
   };
   for (const auto& c : cases) {
@@ -289,7 +289,7 @@ TEST(characters_page, portrait_follows_the_character_type) {
   struct case_t {
     int type, picture;  // places after town.portrait.hero
   };
-  const case_t cases[] = {{0x00, 0}, {0x03, 3}, {0x04, 3}, {0x06, 5},  {0x10, 6},
+  const case_t cases[] = {{0x00, 0}, {0x03, 3},  {0x04, 3},  {0x06, 5},  {0x10, 6},
                           {0x13, 9}, {0x20, 10}, {0x22, 12}, {0x30, 13}, {0x32, 15}};
   for (const auto& c : cases) {
     // The ROM in memory gets the type: character 3's record, byte 14.

@@ -2,8 +2,8 @@
 // element inspector.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sys/stat.h>
+#include <filesystem>
 
 #include "editor/status_page.h"
 #include "gui/button.h"
@@ -38,7 +38,7 @@ class comforts_test : public ::testing::Test {
     ed->drag(p, {p.x, p.y + dy});
   }
   void set_flag(int k, int v) {
-    drag_flag(k, 60);   // down to 0
+    drag_flag(k, 60);  // down to 0
     if (v) drag_flag(k, -v);
   }
   std::string title() { return ed->gui->window->title; }
@@ -156,11 +156,14 @@ TEST_F(comforts_test, unsaved_question_on_close_quick_load_and_load) {
       {"close, discard", [](comforts_test& t) { t.ed->close(); }, discard, false, true, false},
       {"close, save", [](comforts_test& t) { t.ed->close(); }, save, false, true, true},
       {"Ctrl+Q, cancel", [](comforts_test& t) { t.ed->ctrl('q'); }, cancel, true, true, false},
-      {"quick load, cancel", [](comforts_test& t) { EXPECT_TRUE(t.ed->choose("Quick.Load")); }, cancel, true, true, false},
+      {"quick load, cancel", [](comforts_test& t) { EXPECT_TRUE(t.ed->choose("Quick.Load")); }, cancel, true, true,
+       false},
       {"quick load, discard", [](comforts_test& t) { EXPECT_TRUE(t.ed->choose("Quick.Load")); }, discard, true, false,
        false},
-      {"SRAM load, cancel", [](comforts_test& t) { EXPECT_TRUE(t.ed->choose("SRAM.Load")); }, cancel, true, true, false},
-      {"SRAM load, save", [](comforts_test& t) {
+      {"SRAM load, cancel", [](comforts_test& t) { EXPECT_TRUE(t.ed->choose("SRAM.Load")); }, cancel, true, true,
+       false},
+      {"SRAM load, save",
+       [](comforts_test& t) {
          t.ed->hl->dialog_answers.push_back(std::nullopt);  // then the dialog is cancelled
          EXPECT_TRUE(t.ed->choose("SRAM.Load"));
        },
@@ -273,8 +276,8 @@ TEST(editor_inspector, f12_writes_the_element_tree_as_json_lines) {
   for (const auto& l : lines) {
     EXPECT_EQ(l.front(), '{');
     EXPECT_EQ(l.back(), '}');
-    for (const char* key :
-         {"\"depth\":", "\"type\":", "\"name\":", "\"rect\":[", "\"visible\":", "\"shown\":", "\"value\":", "\"text\":"})
+    for (const char* key : {"\"depth\":", "\"type\":", "\"name\":", "\"rect\":[",
+                            "\"visible\":", "\"shown\":", "\"value\":", "\"text\":"})
       EXPECT_NE(l.find(key), std::string::npos) << key << " in " << l;
     if (l.rfind(title_line, 0) == 0) {
       found = true;

@@ -96,8 +96,8 @@ TEST_F(editor_commands, print_items_print_what_the_report_command_prints) {
 }
 
 TEST_F(editor_commands, print_items_without_a_report_print_nothing) {
-  for (const char* path : {"Print.Strings.c (menu).1", "Print.Strings.c (menu).3", "Print.Strings.mm (inside).1 (tower)",
-                           "Print.Strings.mm (inside).9 (seer)"}) {
+  for (const char* path : {"Print.Strings.c (menu).1", "Print.Strings.c (menu).3",
+                           "Print.Strings.mm (inside).1 (tower)", "Print.Strings.mm (inside).9 (seer)"}) {
     bool chosen = false;
     EXPECT_EQ(ed->console([&] { chosen = ed->choose(path); }), "") << path;
     EXPECT_TRUE(chosen) << path;
@@ -110,7 +110,8 @@ TEST_F(editor_commands, tests_print_what_sram_test_prints) {
     int test;
   } cases[] = {{"Tests.SRAM diff", 0}, {"Tests.SRAM unk diff", 1}};
   for (const auto& c : cases) {
-    fixture::run_result_t cli = fixture::run_navero({"sram-test", files->sram, std::to_string(c.test), "--rom", files->rom});
+    fixture::run_result_t cli =
+        fixture::run_navero({"sram-test", files->sram, std::to_string(c.test), "--rom", files->rom});
     ASSERT_EQ(cli.status, 0) << cli.err;
     std::string out = ed->console([&] { EXPECT_TRUE(ed->choose(c.path)); });
     EXPECT_FALSE(out.empty());
@@ -183,14 +184,13 @@ TEST(editor_command_table, each_menu_item_carries_its_commands_id) {
   namespace gui = qo::gui;
   std::map<std::string, int> menu_ids;
   std::function<void(const gui::menu_layout_t&, const std::string&)> walk = [&](const gui::menu_layout_t& l,
-                                                                               const std::string& parent) {
+                                                                                const std::string& parent) {
     for (const auto& e : l.entries) {
       if (e.kind == gui::menu_entry_t::kind_label) continue;
       const std::string name = parent.empty() ? std::string(e.label) : parent + "." + std::string(e.label);
       if (e.kind == gui::menu_entry_t::kind_header)
         walk(gui::layout_menu(navero_edit::menu_description, e.sub, e.block), name);
-      else
-        menu_ids[name + "#" + std::to_string(e.id)] = e.id;
+      else menu_ids[name + "#" + std::to_string(e.id)] = e.id;
     }
   };
   gui::menu_style_t style;
@@ -206,4 +206,3 @@ TEST(editor_command_table, each_menu_item_carries_its_commands_id) {
 }
 
 }  // namespace
-

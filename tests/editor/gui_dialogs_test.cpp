@@ -88,7 +88,8 @@ struct entry_t {
 
 bool has_files(const std::string& folder) {
   std::error_code ec;
-  return fs::is_directory(folder, ec) && fs::recursive_directory_iterator(folder, ec) != fs::recursive_directory_iterator();
+  return fs::is_directory(folder, ec) &&
+         fs::recursive_directory_iterator(folder, ec) != fs::recursive_directory_iterator();
 }
 
 TEST_F(editor_dialogs, every_dialog_answers_the_mouse_enter_and_escape) {
@@ -103,8 +104,8 @@ TEST_F(editor_dialogs, every_dialog_answers_the_mouse_enter_and_escape) {
        [](editor_t&, const std::string& f) { return fs::exists(f + "new.srm"); }},
       {"menu Export > Bitmaps", true, false, [](editor_t& ed) { ed.choose("Export.Bitmaps"); }, "out", true,
        [](editor_t&, const std::string& f) { return has_files(f + "out/bitmaps"); }},
-      {"menu Export > Disassembly", true, false, [](editor_t& ed) { ed.choose("Export.Disassembly"); }, "out",
-       true, [](editor_t&, const std::string& f) { return has_files(f + "out"); }},
+      {"menu Export > Disassembly", true, false, [](editor_t& ed) { ed.choose("Export.Disassembly"); }, "out", true,
+       [](editor_t&, const std::string& f) { return has_files(f + "out"); }},
       {"Bitmaps page Ctrl+E", true, false,
        [](editor_t& ed) {
          ed.show_tab("Bitmaps");

@@ -150,8 +150,7 @@ TEST_F(failures_test, a_failed_command_changes_nothing_and_shows_its_reason) {
          return "can't load ROM: cannot read " + t.files.folder + "gone.sfc: No such file or directory";
        },
        true},
-      {"SRAM > Load of a short save", nothing,
-       [&](failures_test& t) { menu("SRAM.Load", t.short_file)(t); },
+      {"SRAM > Load of a short save", nothing, [&](failures_test& t) { menu("SRAM.Load", t.short_file)(t); },
        [](failures_test& t) { return t.short_file + " is too short to be a save file (100 bytes, 8192 at least)"; },
        [](failures_test& t) { return t.short_file + " is too short to be a save file (100 bytes, 8192 at least)"; },
        false},
@@ -182,11 +181,8 @@ TEST_F(failures_test, a_failed_command_changes_nothing_and_shows_its_reason) {
          t.ed->hl->dialog_answers.push_back(t.files.folder + "blocked/export data here");
          EXPECT_TRUE(t.ed->choose("Export.Bitmaps"));
        },
-       [](failures_test&) {
-         return std::string("can't export data: haven't loaded a valid ROM to source data from.");
-       },
-       [](failures_test& t) { return "can't export the pictures to " + t.files.folder + "blocked/bitmaps/: "; },
-       false},
+       [](failures_test&) { return std::string("can't export data: haven't loaded a valid ROM to source data from."); },
+       [](failures_test& t) { return "can't export the pictures to " + t.files.folder + "blocked/bitmaps/: "; }, false},
       {"Import of a picture of another size",
        [](failures_test& t) {
          t.ed->ctrl('4');
@@ -276,11 +272,13 @@ TEST_F(failures_test, discard_removes_the_recovery_copy_whichever_way_it_was_rea
          t.files.write("game.srm", std::vector<std::uint8_t>(100, 0x22));
          EXPECT_TRUE(t.ed->choose("Quick.Load"));
        }},
-      {"SRAM > Load", [](failures_test& t) {
+      {"SRAM > Load",
+       [](failures_test& t) {
          t.ed->hl->dialog_answers.push_back(t.files.sram);
          EXPECT_TRUE(t.ed->choose("SRAM.Load"));
        }},
-      {"SRAM > Load, the dialog then cancelled", [](failures_test& t) {
+      {"SRAM > Load, the dialog then cancelled",
+       [](failures_test& t) {
          t.ed->hl->dialog_answers.push_back(std::nullopt);
          EXPECT_TRUE(t.ed->choose("SRAM.Load"));
        }},

@@ -87,8 +87,7 @@ TEST_F(frame_latency_test, the_frame_of_the_step_that_handles_an_input_shows_it)
        }},
       {"wheel over a slider", [](frame_latency_test& t) { t.ed->move(centre(t.status_page()->member->rect)); },
        [](frame_latency_test& t) { t.hl().wheel(t.top(), 1); }},
-      {"key",
-       nullptr,
+      {"key", nullptr,
        [](frame_latency_test& t) {
          t.hl().modifiers(true, false, false);
          t.hl().key(t.top(), platform::vk_control, true);
@@ -133,8 +132,8 @@ TEST_F(frame_latency_test, a_step_sleeps_only_when_nothing_is_left_to_show) {
   };
   const std::vector<case_t> cases = {
       {"idle", nullptr, [](frame_latency_test&) {}, true},
-      {"tab click, shown in its frame", nullptr,
-       [](frame_latency_test& t) { t.queue_click(t.ed->gui->pages[2].tab); }, true},
+      {"tab click, shown in its frame", nullptr, [](frame_latency_test& t) { t.queue_click(t.ed->gui->pages[2].tab); },
+       true},
       {"close with nothing to ask", nullptr, [](frame_latency_test& t) { t.hl().close(t.top()); }, false},
   };
   for (const auto& c : cases) {

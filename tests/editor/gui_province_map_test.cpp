@@ -72,10 +72,10 @@ bool mask_0117(int x, int y) { return (y == 0 && x < 3) || (x == 0 && (y == 1 ||
 bool mask_1144(int x, int y) { return (x == 2 && y < 2) || (x == 0 && y >= 2); }
 bool cell_0117(int x, int y) { return mask_0117(x % 4, y % 4); }
 bool cell_1144(int x, int y) { return mask_1144(x % 4, y % 4); }
-const scheme_case_t schemes[16] = {
-    {12, -1, nullptr}, {4, 10, ring},   {5, -1, nullptr}, {4, 2, checker},  {9, 10, cell_0117}, {10, -1, nullptr},
-    {14, 6, ring},     {3, -1, nullptr}, {4, -1, nullptr}, {2, -1, nullptr}, {5, 15, cell_1144}, {5, 4, ring},
-    {6, -1, nullptr},  {13, 15, cell_1144}, {10, 15, checker}, {9, -1, nullptr}};
+const scheme_case_t schemes[16] = {{12, -1, nullptr},  {4, 10, ring},       {5, -1, nullptr},   {4, 2, checker},
+                                   {9, 10, cell_0117}, {10, -1, nullptr},   {14, 6, ring},      {3, -1, nullptr},
+                                   {4, -1, nullptr},   {2, -1, nullptr},    {5, 15, cell_1144}, {5, 4, ring},
+                                   {6, -1, nullptr},   {13, 15, cell_1144}, {10, 15, checker},  {9, -1, nullptr}};
 
 TEST(province_map, rulers_paint_their_scheme_colours_and_pattern) {
   data_t& d = loaded();

@@ -32,9 +32,7 @@ struct page_fixture_t {
     ed->click(page->items[std::size_t(i)].region);
     ed->frame();
   }
-  qo::point_t<int> on_map(int x, int y) {
-    return {page->map_image->rect.left + x, page->map_image->rect.top + y};
-  }
+  qo::point_t<int> on_map(int x, int y) { return {page->map_image->rect.left + x, page->map_image->rect.top + y}; }
   std::string text(gui::text_t* t) { return t ? t->plain_text : "<none>"; }
   // A choice made as the user makes it: the dropbox takes the item's id and notifies.
   void choose(gui::dropbox_t* d, int id) {
@@ -151,10 +149,9 @@ TEST(provinces_page, form_edits_write_their_bits) {
     navero_edit::numeric_t* field;
     int value, at, bytes;
   };
-  const number_case_t numbers[] = {{&form.rice, 0x1234, 4, 2},   {&form.soldiers, 0x0F0E, 6, 2},
-                                   {&form.training, 77, 9, 1},     {&form.arms, 66, 8, 1},
-                                   {&form.trust[0], 11, 13, 1},    {&form.trust[1], 22, 14, 1},
-                                   {&form.trust[2], 33, 15, 1}};
+  const number_case_t numbers[] = {
+      {&form.rice, 0x1234, 4, 2},  {&form.soldiers, 0x0F0E, 6, 2}, {&form.training, 77, 9, 1}, {&form.arms, 66, 8, 1},
+      {&form.trust[0], 11, 13, 1}, {&form.trust[1], 22, 14, 1},    {&form.trust[2], 33, 15, 1}};
   for (const auto& n : numbers) {
     n.field->region->input_value(float(n.value));
     f.ed->frame();

@@ -12,8 +12,8 @@ TEST(question_dialog, argument_vectors_name_the_three_answers) {
   const std::vector<std::string> answers{"Save", "Discard", "Cancel"};
   EXPECT_EQ(question_argv("/usr/bin/zenity", "T", "Save changes to a b.srm?", answers),
             (std::vector<std::string>{"/usr/bin/zenity", "--question", "--title", "T", "--text",
-                                      "Save changes to a b.srm?", "--no-markup", "--ok-label", "Save",
-                                      "--cancel-label", "Cancel", "--extra-button", "Discard"}));
+                                      "Save changes to a b.srm?", "--no-markup", "--ok-label", "Save", "--cancel-label",
+                                      "Cancel", "--extra-button", "Discard"}));
   EXPECT_EQ(question_argv("/opt/kde/bin/kdialog", "T", "Q?", answers),
             (std::vector<std::string>{"/opt/kde/bin/kdialog", "--title", "T", "--warningyesnocancel", "Q?",
                                       "--yes-label", "Save", "--no-label", "Discard", "--cancel-label", "Cancel"}));
@@ -22,10 +22,10 @@ TEST(question_dialog, argument_vectors_name_the_three_answers) {
             (std::vector<std::string>{"/usr/bin/zenity", "--question", "--title", "T", "--text", "Q?", "--no-markup",
                                       "--ok-label", "Save", "--cancel-label", "Cancel", "--extra-button", "Discard",
                                       "--modal", "--attach=44040199"}));
-  EXPECT_EQ(question_argv("/opt/kde/bin/kdialog", "T", "Q?", answers, 7),
-            (std::vector<std::string>{"/opt/kde/bin/kdialog", "--title", "T", "--attach", "7", "--warningyesnocancel",
-                                      "Q?", "--yes-label", "Save", "--no-label", "Discard", "--cancel-label",
-                                      "Cancel"}));
+  EXPECT_EQ(
+      question_argv("/opt/kde/bin/kdialog", "T", "Q?", answers, 7),
+      (std::vector<std::string>{"/opt/kde/bin/kdialog", "--title", "T", "--attach", "7", "--warningyesnocancel", "Q?",
+                                "--yes-label", "Save", "--no-label", "Discard", "--cancel-label", "Cancel"}));
 }
 
 TEST(question_dialog, headless_answers_come_from_the_queue_and_stay_in_range) {

@@ -1,7 +1,7 @@
 // The user's save in the editor: the changed-on-disk question before a save over the loaded
 // file, and the recovery copy of unsaved edits that the next start offers to restore.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -65,9 +65,7 @@ class save_safety_test : public ::testing::Test {
     const std::string s = fixture::read_file(copy_path());
     return navero_edit::decode_recovery(std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()));
   }
-  std::vector<std::uint8_t> memory() {
-    return {ed->data().sram, ed->data().sram + ed->data().sram_file_data.size};
-  }
+  std::vector<std::uint8_t> memory() { return {ed->data().sram, ed->data().sram + ed->data().sram_file_data.size}; }
   std::string title() { return ed->gui->window->title; }
 
   fixture_files_t files{"editor-save-safety"};
@@ -171,8 +169,7 @@ TEST_F(save_safety_test, a_save_asks_nothing_while_the_file_holds_what_was_loade
          t.edit();
        },
        quick_save},
-      {"changed, but the save goes to another file",
-       [](save_safety_test& t) { t.rewrite_elsewhere(); },
+      {"changed, but the save goes to another file", [](save_safety_test& t) { t.rewrite_elsewhere(); },
        [](save_safety_test& t) {
          t.ed->hl->dialog_answers.push_back(t.files.folder + "copy.srm");
          EXPECT_TRUE(t.ed->choose("SRAM.Save"));
@@ -304,17 +301,20 @@ TEST_F(save_safety_test, no_copy_is_written_while_the_save_in_memory_equals_its_
   };
   const std::vector<case_t> cases = {
       {"never edited", [](save_safety_test&) {}},
-      {"edited, then saved", [](save_safety_test& t) {
+      {"edited, then saved",
+       [](save_safety_test& t) {
          t.edit();
          t.ed->ctrl('s');
        }},
-      {"edited twice within the interval, then saved", [](save_safety_test& t) {
+      {"edited twice within the interval, then saved",
+       [](save_safety_test& t) {
          t.edit(4);
          t.ed->frame();
          t.edit(5);
          t.ed->ctrl('s');
        }},
-      {"edited, then undone", [](save_safety_test& t) {
+      {"edited, then undone",
+       [](save_safety_test& t) {
          t.edit();
          t.ed->frame();
          t.ed->ctrl('z');
@@ -485,10 +485,8 @@ TEST(recovery_files, state_folder_and_names) {
       {nullptr, home + "/.local/state/navero/"},
   };
   for (const auto& c : cases) {
-    if (c.state)
-      ::setenv("XDG_STATE_HOME", c.state, 1);
-    else
-      ::unsetenv("XDG_STATE_HOME");
+    if (c.state) ::setenv("XDG_STATE_HOME", c.state, 1);
+    else ::unsetenv("XDG_STATE_HOME");
     EXPECT_EQ(navero_edit::recovery_folder(), c.folder) << (c.state ? c.state : "unset");
   }
 
@@ -524,7 +522,8 @@ TEST(recovery_files, long_names_are_cut_between_characters) {
     const char* what;
     std::string letter;  // repeated past the kept length
   };
-  const case_t letters[] = {{"two-byte letters", "\xC3\xA9"}, {"three-byte letters", "\xE6\x97\xA5"},
+  const case_t letters[] = {{"two-byte letters", "\xC3\xA9"},
+                            {"three-byte letters", "\xE6\x97\xA5"},
                             {"four-byte letters", "\xF0\x9F\x8E\xAE"}};
   for (const auto& c : letters)
     for (std::size_t lead = 0; lead < 4; ++lead) {
@@ -536,7 +535,7 @@ TEST(recovery_files, long_names_are_cut_between_characters) {
       const std::string base = copy.substr(copy.find_last_of('/') + 1);
       const std::string kept = base.substr(0, base.rfind('-'));
       EXPECT_TRUE(valid_utf8(base)) << base;
-      EXPECT_EQ(name.rfind(kept, 0), 0u) << kept;  // a prefix of the name
+      EXPECT_EQ(name.rfind(kept, 0), 0u) << kept;             // a prefix of the name
       EXPECT_GT(kept.size() + c.letter.size(), 64u) << kept;  // no more cut than needed
       EXPECT_LE(kept.size(), 64u);
     }

@@ -208,9 +208,9 @@ TEST_F(session_test, each_operation_in_each_state) {
       if (op.starts_with("import")) {
         const bool imported = op == "import a picture";
         EXPECT_EQ(session->imports_unwritten(), imported);
-        EXPECT_EQ(std::vector<std::uint8_t>(session->data().image().begin(), session->data().image().end()) !=
-                      rom_before,
-                  imported);
+        EXPECT_EQ(
+            std::vector<std::uint8_t>(session->data().image().begin(), session->data().image().end()) != rom_before,
+            imported);
       }
       if (op == "load the save again" && state == recovery_pending) {
         EXPECT_TRUE(session->recovery_offer());

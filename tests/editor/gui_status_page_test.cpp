@@ -28,7 +28,7 @@ TEST(status_page, date_text) {
   };
   const case_t cases[] = {
       {8, 3, 3, "March 3rd 1580"},   {0, 1, 1, "January 1st 1572"}, {1, 2, 2, "Febuary 2nd 1573"},
-      {8, 3, 21, "March 21th 1580"}, {0, 0, 11, "-1 11th 1572"},   {0, 14, 4, "+2 4th 1572"},
+      {8, 3, 21, "March 21th 1580"}, {0, 0, 11, "-1 11th 1572"},    {0, 14, 4, "+2 4th 1572"},
       {0, 13, 0, "+1 0th 1572"},     {255, 15, 31, "+3 31th 1827"}, {0, 0x1C, 5, "December 5th 1572"},
   };
   for (const auto& c : cases) {
@@ -110,7 +110,8 @@ TEST_F(status_test, with_a_rom_names_come_from_it) {
     const int id = s[0x1E + i];
     if (id == 255) continue;
     if (!party.empty()) party += ", ";
-    party += id == 0 ? std::string(reinterpret_cast<const char*>(s + 0xA9)) : navero_edit::read_character(image, id).name;
+    party +=
+        id == 0 ? std::string(reinterpret_cast<const char*>(s + 0xA9)) : navero_edit::read_character(image, id).name;
   }
   EXPECT_EQ(page->party->plain_text, party);
   for (int k = 0; k < 15; ++k) {

@@ -20,12 +20,12 @@ TEST(window_placement, a_scale_that_does_not_fit_the_work_area_becomes_the_large
     rect_t<int> screen, work;  // work empty: the whole screen
     int wanted, chosen;
   } cases[] = {
-      {{0, 0, 1280, 800}, {}, 2, 1},               // 1400 x 880 is wider and taller than the screen
-      {{0, 0, 1920, 1080}, {}, 2, 2},              // 1400 x 880 fits
-      {{0, 0, 1920, 1080}, {}, 3, 2},              // 2100 x 1320 does not
+      {{0, 0, 1280, 800}, {}, 2, 1},                  // 1400 x 880 is wider and taller than the screen
+      {{0, 0, 1920, 1080}, {}, 2, 2},                 // 1400 x 880 fits
+      {{0, 0, 1920, 1080}, {}, 3, 2},                 // 2100 x 1320 does not
       {{0, 0, 1920, 1080}, {0, 0, 1920, 900}, 2, 1},  // a panel leaves 900 rows: 880 plus a title bar is too tall
       {{0, 0, 3840, 2160}, {0, 32, 3840, 2160}, 4, 4},
-      {{0, 0, 640, 480}, {}, 1, 1},                // never below 1, even when 1 does not fit
+      {{0, 0, 640, 480}, {}, 1, 1},  // never below 1, even when 1 does not fit
   };
   auto& hl = platform::use_headless();
   for (const auto& c : cases) {

@@ -61,7 +61,8 @@ TEST(editor_window, slot_buttons_select_the_slot_and_show_the_save_names) {
   EXPECT_EQ(text_of(ed, "sram status"), "SRAM data OK");
   const std::uint8_t* sram = ed.data().sram;
   // The fixture's two slots hold the same name: the buttons carry the slot numbers.
-  const std::string name1(reinterpret_cast<const char*>(sram + 0xA9)), name2(reinterpret_cast<const char*>(sram + 4096 + 0xA9));
+  const std::string name1(reinterpret_cast<const char*>(sram + 0xA9)),
+      name2(reinterpret_cast<const char*>(sram + 4096 + 0xA9));
   ASSERT_EQ(name1, name2);
   EXPECT_EQ(save1->label->plain_text, "1: " + name1);
   EXPECT_EQ(save2->label->plain_text, "2: " + name2);

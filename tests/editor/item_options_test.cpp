@@ -22,17 +22,15 @@ std::vector<std::uint8_t> equipment_rom() {
   return rom;
 }
 
-std::string options_of(const std::vector<std::uint8_t>& rom) {
-  return item_option_text(build_item_list(image_t(rom)));
-}
+std::string options_of(const std::vector<std::uint8_t>& rom) { return item_option_text(build_item_list(image_t(rom))); }
 
 TEST(item_options, groups_values_and_column_breaks) {
   auto rom = equipment_rom();
-  fixture::put_equipment(rom, 0, 0, 0, 0, fixture::equipment_flags(0, 0));     // helmet
-  fixture::put_equipment(rom, 1, 0, 0, 0, fixture::equipment_flags(0, 31));    // helmet: only bits 8-10 count
-  fixture::put_equipment(rom, 5, 0, 0, 0, fixture::equipment_flags(2, 0));     // weapon
-  fixture::put_equipment(rom, 3, 0, 0, 0, fixture::equipment_flags(4, 0));     // charm
-  fixture::put_equipment(rom, 6, 0, 0, 0, fixture::equipment_flags(5, 0));     // no group
+  fixture::put_equipment(rom, 0, 0, 0, 0, fixture::equipment_flags(0, 0));   // helmet
+  fixture::put_equipment(rom, 1, 0, 0, 0, fixture::equipment_flags(0, 31));  // helmet: only bits 8-10 count
+  fixture::put_equipment(rom, 5, 0, 0, 0, fixture::equipment_flags(2, 0));   // weapon
+  fixture::put_equipment(rom, 3, 0, 0, 0, fixture::equipment_flags(4, 0));   // charm
+  fixture::put_equipment(rom, 6, 0, 0, 0, fixture::equipment_flags(5, 0));   // no group
   std::string items;
   for (int i = 95; i < 138; ++i) {
     if (i > 95) items += ',';
@@ -48,13 +46,10 @@ TEST(item_options, seventeen_helmets_break_once) {
   for (int i = 10; i < 27; ++i) fixture::put_equipment(rom, i, 0, 0, 0, 0);
   std::string text = options_of(rom);
   std::string helmets = text.substr(0, text.find('}') + 1);
-  EXPECT_EQ(helmets,
-            "-=255,Helmet{i10=10,i11,i12,i13,i14,i15,i16,i17,i18,i19,i20,i21,i22,i23,i24,i25,[n]i26}");
+  EXPECT_EQ(helmets, "-=255,Helmet{i10=10,i11,i12,i13,i14,i15,i16,i17,i18,i19,i20,i21,i22,i23,i24,i25,[n]i26}");
 }
 
-TEST(item_options, without_rom) {
-  EXPECT_EQ(item_option_text(build_item_list({})), "-=255,0,");
-}
+TEST(item_options, without_rom) { EXPECT_EQ(item_option_text(build_item_list({})), "-=255,0,"); }
 
 TEST(item_options, fixture_text_fits_its_buffer) {
   data_t data;

@@ -30,7 +30,9 @@ bytes_t cat(std::initializer_list<bytes_t> parts) {
   return out;
 }
 
-bytes_t count(std::uint32_t n) { return {std::uint8_t(n), std::uint8_t(n >> 8), std::uint8_t(n >> 16), std::uint8_t(n >> 24)}; }
+bytes_t count(std::uint32_t n) {
+  return {std::uint8_t(n), std::uint8_t(n >> 8), std::uint8_t(n >> 16), std::uint8_t(n >> 24)};
+}
 
 bytes_t file(std::string_view name, const bytes_t& data) {
   return chunk("file", cat({chunk("name", text_bytes(name)), chunk("data", data)}));
@@ -38,11 +40,11 @@ bytes_t file(std::string_view name, const bytes_t& data) {
 
 TEST(archive, folders_files_and_uncounted_names) {
   const bytes_t sub = chunk("xarc", cat({count(1), chunk("name", text_bytes("img")), file("a.tga", {1, 2})}));
-  const bytes_t archive = chunk(
-      "xarc", cat({count(3), file("one", {7}), chunk("name", text_bytes("top")), chunk("junk", {9, 9}),
-                   chunk("node", cat({chunk("data", {5, 6, 7}), chunk("name", text_bytes("two")),
-                                      chunk("name", text_bytes("ignored"))})),
-                   sub}));
+  const bytes_t archive =
+      chunk("xarc", cat({count(3), file("one", {7}), chunk("name", text_bytes("top")), chunk("junk", {9, 9}),
+                         chunk("node", cat({chunk("data", {5, 6, 7}), chunk("name", text_bytes("two")),
+                                            chunk("name", text_bytes("ignored"))})),
+                         sub}));
   qo::archive_folder_t root;
   auto r = qo::read_archive(archive, root);
   ASSERT_TRUE(r) << r.message;

@@ -14,7 +14,8 @@ TEST(cli_db_check, reports_where_reading_stopped) {
     std::string says;  // on standard error, or "" for a clean file
   } cases[] = {
       {"clean", "navero {\n\ta = 1;\n\tb = \"x y\";\n}\n", 0, ""},
-      {"repeated key", "navero {\n\n\ta = 1;\r\n\ta = 2;\n\tb = 3;\n}\n", 1, "line 4: a = 2; (\"a\" is already defined)"},
+      {"repeated key", "navero {\n\n\ta = 1;\r\n\ta = 2;\n\tb = 3;\n}\n", 1,
+       "line 4: a = 2; (\"a\" is already defined)"},
       {"unquoted =", "x = 1;\ny = a = b;\nz = 3;\n", 1, "line 2: y = a = b; (a second \"=\" in one statement)"},
       {"empty statement", "x = 1;\n\n\n  ;\nz = 3;\n", 1, "line 4: ; (\";\" without a statement)"},
       {"dotted repeat", "a.b = 1;\nc = 2;\na.b = 3;\n", 1, "line 3: a.b = 3;"},

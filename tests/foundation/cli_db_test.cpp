@@ -23,16 +23,18 @@ TEST(cli_db, check_and_print) {
 
   auto print = fixture::run_navero({"db", "print", dir + "game.db.txt"});
   EXPECT_EQ(print.status, 0) << print.err;
-  EXPECT_EQ(print.out,
-            "navero {\n\ta = 1;\n\tg {\n\t\tb = \"x y\";\n\t}\n\tc = \"semi;colon\";\n}\n");
+  EXPECT_EQ(print.out, "navero {\n\ta = 1;\n\tg {\n\t\tb = \"x y\";\n\t}\n\tc = \"semi;colon\";\n}\n");
 
   // What print writes loads back to the same tree.
   write_text(dir + "printed.txt", print.out);
   auto again = fixture::run_navero({"db", "print", dir + "printed.txt"});
   qo::db_t outer("navero");
   outer.load_text(again.out);
-  EXPECT_EQ(outer.child("navero").child("navero").to_text(),
-            [&] { qo::db_t r("navero"); r.load_text(print.out); return r.child("navero").to_text(); }());
+  EXPECT_EQ(outer.child("navero").child("navero").to_text(), [&] {
+    qo::db_t r("navero");
+    r.load_text(print.out);
+    return r.child("navero").to_text();
+  }());
   std::filesystem::remove_all(dir);
 }
 

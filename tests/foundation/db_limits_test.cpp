@@ -24,7 +24,8 @@ TEST(db_limits, an_include_over_the_limit_is_not_read) {
   ASSERT_TRUE(fixture::write_file(dir + "huge.db.txt", {}));
   std::filesystem::resize_file(dir + "huge.db.txt", std::uintmax_t(1) << 31);
   const std::string main = "a = 1;\n#include \"huge.db.txt\"\n";
-  ASSERT_TRUE(fixture::write_file(dir + "main.db.txt", {reinterpret_cast<const std::uint8_t*>(main.data()), main.size()}));
+  ASSERT_TRUE(
+      fixture::write_file(dir + "main.db.txt", {reinterpret_cast<const std::uint8_t*>(main.data()), main.size()}));
   bytes_read = 0;
   qo::file_syscalls().read = counting_read;
   qo::db_t root("navero");

@@ -132,10 +132,13 @@ TEST(db, get_enum) {
     int out;
   };
   const case_t cases[] = {
-      {"helm", e, false, 1},       {"armor", e, false, 2}, {"charm", e, false, 5},
+      {"helm", e, false, 1},
+      {"armor", e, false, 2},
+      {"charm", e, false, 5},
       {"mage", "ninja=1,sohei,mage=4,warrior=8", false, 4},
       {"warrior", "ninja=1,sohei,mage=4,warrior=8", false, 8},
-      {"x", ",,a,,=7", false, 7},  {"boots", e, true, -1},
+      {"x", ",,a,,=7", false, 7},
+      {"boots", e, true, -1},
   };
   for (const auto& c : cases) {
     qo::db_t root("navero");

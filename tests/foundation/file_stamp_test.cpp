@@ -1,7 +1,7 @@
 // File stamps: what counts as a change made on disk by another program since a load.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <utime.h>
 
 #include <filesystem>
@@ -43,7 +43,9 @@ TEST(file_stamp, tells_changed_files_from_unchanged_ones) {
       {"rewritten with the same bytes, new time",
        [](const std::string& p) {
          fixture::write_file(p, bytes_of("save v1"));
-         struct utimbuf later {1000000000, 1000000000};
+         struct utimbuf later {
+           1000000000, 1000000000
+         };
          ::utime(p.c_str(), &later);
        },
        false},

@@ -80,7 +80,7 @@ TEST(image_outside, bmp_variants_match_imagemagick) {
       {"BMP3:4.bmp", {"-alpha", "off", "-colors", "16"}, 4},
       {"BMP3:8.bmp", {"-alpha", "off", "-colors", "200", "-compress", "None"}, 8},
       {"BMP3:24.bmp", {"-alpha", "off", "-type", "truecolor"}, 24},
-      {"BMP:32.bmp", {"-type", "truecolormatte"}, 32},          // large header, bit fields
+      {"BMP:32.bmp", {"-type", "truecolormatte"}, 32},         // large header, bit fields
       {"BMP:4v5.bmp", {"-alpha", "off", "-colors", "12"}, 4},  // colour table after a 124-byte header
   };
   for (const auto& c : cases) {
@@ -143,8 +143,8 @@ TEST(image_outside, tga_variants_match_imagemagick) {
     ASSERT_TRUE(magick_write(dir, c.name, c.options, file));
     qo::bitmap_t b;
     int code = -9;
-    b = decode_file(file, [](std::span<const std::uint8_t> s, qo::bitmap_t& out) { return qo::decode_image(s, out); },
-                    code);
+    b = decode_file(
+        file, [](std::span<const std::uint8_t> s, qo::bitmap_t& out) { return qo::decode_image(s, out); }, code);
     ASSERT_EQ(code, 0) << c.name;
     std::vector<std::uint8_t> ref;
     ASSERT_TRUE(magick_rgba(file, dir, ref));
@@ -154,8 +154,7 @@ TEST(image_outside, tga_variants_match_imagemagick) {
   for (int bits : {16, 24, 32})
     for (bool rle : {false, true})
       for (bool top : {false, true}) {
-        const std::string file =
-            dir + "h" + std::to_string(bits) + (rle ? "r" : "u") + (top ? "t" : "b") + ".tga";
+        const std::string file = dir + "h" + std::to_string(bits) + (rle ? "r" : "u") + (top ? "t" : "b") + ".tga";
         auto bytes = fixture::make_tga(pic, bits, rle, top);
         fixture::write_file(file, bytes);
         qo::bitmap_t b;

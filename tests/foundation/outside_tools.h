@@ -72,8 +72,7 @@ inline bool parse_pnm(const std::string& bytes, pnm_t& out) {
   if (bytes.size() - pos < n * channels) return false;
   out.rgb.resize(n * 3);
   for (std::size_t i = 0; i < n; ++i)
-    for (int c = 0; c < 3; ++c)
-      out.rgb[i * 3 + c] = std::uint8_t(bytes[pos + i * channels + (channels == 3 ? c : 0)]);
+    for (int c = 0; c < 3; ++c) out.rgb[i * 3 + c] = std::uint8_t(bytes[pos + i * channels + (channels == 3 ? c : 0)]);
   return true;
 }
 

@@ -76,9 +76,8 @@ TEST(Patch, HandWrittenBpsPatchesApply) {
 TEST(Patch, HandWrittenIpsPatchesApply) {
   const bytes_t source(16, 0);
   // Three bytes at 2, a run of four 0x7e at 8, four bytes at 16 (growing the file), "EOF".
-  bytes_t patch = {'P', 'A', 'T', 'C', 'H', 0x00, 0x00, 0x02, 0x00, 0x03, 'A', 'B', 'C',
-                   0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x04, 0x7e,
-                   0x00, 0x00, 0x10, 0x00, 0x04, 1, 2, 3, 4, 'E', 'O', 'F'};
+  bytes_t patch = {'P',  'A',  'T',  'C',  'H',  0x00, 0x00, 0x02, 0x00, 0x03, 'A', 'B', 'C', 0x00, 0x00, 0x08, 0x00,
+                   0x00, 0x00, 0x04, 0x7e, 0x00, 0x00, 0x10, 0x00, 0x04, 1,    2,   3,   4,   'E',  'O',  'F'};
   auto r = qo::apply_ips(source, patch);
   ASSERT_TRUE(r.ok) << r.message;
   bytes_t expected = {0, 0, 'A', 'B', 'C', 0, 0, 0, 0x7e, 0x7e, 0x7e, 0x7e, 0, 0, 0, 0, 1, 2, 3, 4};
@@ -182,8 +181,18 @@ TEST(Patch, DamagedOrForeignPatchesAreRefused) {
   };
   const case_t cases[] = {
       {"bad patch CRC", true, [](bytes_t& p) { p[20] ^= 1; }, "its CRC32 does not match"},
-      {"bad target CRC", true, [](bytes_t& p) { p[p.size() - 8] ^= 1; reseal(p); }, "the patched ROM has CRC32"},
-      {"cut short", true, [](bytes_t& p) { p.erase(p.end() - 20, p.end() - 12); reseal(p); }, "damaged"},
+      {"bad target CRC", true,
+       [](bytes_t& p) {
+         p[p.size() - 8] ^= 1;
+         reseal(p);
+       },
+       "the patched ROM has CRC32"},
+      {"cut short", true,
+       [](bytes_t& p) {
+         p.erase(p.end() - 20, p.end() - 12);
+         reseal(p);
+       },
+       "damaged"},
       {"target smaller than its actions", true,
        [](bytes_t& p) {
          p[6] = 0x20;  // target size 4000 instead of 5000
@@ -235,7 +244,8 @@ bytes_t expanding(std::uint64_t size) {
   number(((size - 2) << 2) | 3);  // target copy of the rest from its start
   number(0);
   const bytes_t target(size, 'z');
-  for (std::uint32_t crc : {std::uint32_t(::crc32(0, nullptr, 0)), std::uint32_t(::crc32(0, target.data(), uInt(size)))}) {
+  for (std::uint32_t crc :
+       {std::uint32_t(::crc32(0, nullptr, 0)), std::uint32_t(::crc32(0, target.data(), uInt(size)))}) {
     for (int k = 0; k < 4; ++k) p.push_back(std::uint8_t(crc >> (8 * k)));
   }
   p.insert(p.end(), 4, 0);

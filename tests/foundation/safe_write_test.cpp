@@ -36,10 +36,8 @@ std::set<std::string> listing(const std::string& root) {
   std::set<std::string> out;
   for (auto& e : fs::recursive_directory_iterator(root)) {
     std::string rel = e.path().string().substr(root.size());
-    if (e.is_symlink())
-      rel += " -> " + fs::read_symlink(e.path()).string();
-    else if (e.is_directory())
-      rel += "/";
+    if (e.is_symlink()) rel += " -> " + fs::read_symlink(e.path()).string();
+    else if (e.is_directory()) rel += "/";
     out.insert(rel);
   }
   return out;
@@ -48,10 +46,10 @@ std::set<std::string> listing(const std::string& root) {
 struct link_case_t {
   const char* name;
   std::function<void(const std::string& root)> setup;  // makes a/ and b/ and the files
-  const char* write;                 // the path handed to the writer
+  const char* write;                                   // the path handed to the writer
   bool ok;
-  const char* real;                  // the file that gets the bytes
-  std::vector<const char*> names;    // every name that must show the new bytes afterwards
+  const char* real;                // the file that gets the bytes
+  std::vector<const char*> names;  // every name that must show the new bytes afterwards
 };
 
 TEST(safe_write, writes_the_file_the_path_really_names) {
@@ -64,34 +62,53 @@ TEST(safe_write, writes_the_file_the_path_really_names) {
          real_in_b(r);
          fs::create_symlink(r + "b/real.srm", r + "a/save.srm");
        },
-       "a/save.srm", true, "b/real.srm", {"a/save.srm", "b/real.srm"}},
+       "a/save.srm",
+       true,
+       "b/real.srm",
+       {"a/save.srm", "b/real.srm"}},
       {"relative link into another folder",
        [&](const std::string& r) {
          real_in_b(r);
          fs::create_symlink("../b/real.srm", r + "a/save.srm");
        },
-       "a/save.srm", true, "b/real.srm", {"a/save.srm", "b/real.srm"}},
+       "a/save.srm",
+       true,
+       "b/real.srm",
+       {"a/save.srm", "b/real.srm"}},
       {"link chain",
        [&](const std::string& r) {
          real_in_b(r);
          fs::create_symlink("mid.srm", r + "a/save.srm");
          fs::create_symlink("../b/real.srm", r + "a/mid.srm");
        },
-       "a/save.srm", true, "b/real.srm", {"a/save.srm", "a/mid.srm", "b/real.srm"}},
-      {"dangling link", [](const std::string& r) { fs::create_symlink("../b/gone.srm", r + "a/save.srm"); },
-       "a/save.srm", false, nullptr, {}},
+       "a/save.srm",
+       true,
+       "b/real.srm",
+       {"a/save.srm", "a/mid.srm", "b/real.srm"}},
+      {"dangling link",
+       [](const std::string& r) { fs::create_symlink("../b/gone.srm", r + "a/save.srm"); },
+       "a/save.srm",
+       false,
+       nullptr,
+       {}},
       {"link loop",
        [](const std::string& r) {
          fs::create_symlink("other.srm", r + "a/save.srm");
          fs::create_symlink("save.srm", r + "a/other.srm");
        },
-       "a/save.srm", false, nullptr, {}},
+       "a/save.srm",
+       false,
+       nullptr,
+       {}},
       {"hard-linked file",
        [&](const std::string& r) {
          real_in_b(r);
          fs::create_hard_link(r + "b/real.srm", r + "a/save.srm");
        },
-       "a/save.srm", true, "a/save.srm", {"a/save.srm", "b/real.srm"}},
+       "a/save.srm",
+       true,
+       "a/save.srm",
+       {"a/save.srm", "b/real.srm"}},
   };
   for (const auto& c : cases) {
     for (bool backup : {false, true}) {

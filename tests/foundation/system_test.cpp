@@ -173,13 +173,13 @@ TEST(system, safe_file_names) {
     std::string name, file;
   } cases[] = {
       {"combat.Ogre", "combat.Ogre"},
-      {"two words  here", "two words  here"},           // spaces are kept
+      {"two words  here", "two words  here"},  // spaces are kept
       {"../etc/passwd", "_.._etc_passwd"},
       {"a\\b:c\n", "a_b_c_"},
       {std::string("nul\0in", 6), "nul_in"},
-      {"unit\x1Fsep\x7F", "unit_sep_"},               // 0x1F and DEL are control characters
+      {"unit\x1Fsep\x7F", "unit_sep_"},  // 0x1F and DEL are control characters
       {"\x01\t\r", "___"},
-      {"caf\xC3\xA9 ~!", "caf\xC3\xA9 ~!"},             // bytes from 0x80 up stay (UTF-8)
+      {"caf\xC3\xA9 ~!", "caf\xC3\xA9 ~!"},  // bytes from 0x80 up stay (UTF-8)
       {".", "_."},
       {"..", "_.."},
       {".hidden", "_.hidden"},

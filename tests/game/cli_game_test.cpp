@@ -91,7 +91,10 @@ TEST(cli_report, failures) {
       {{"report", f.dir + "missing.sfc", "1"}, 1, "", "cannot read ROM file"},
       {{"report", f.rom_path, "3"}, 1, "can't print: no SRAM data loaded\n\n", "report 3 was not printed"},
       {{"report", f.rom_path, "1", "--sram", f.dir + "five.srm"}, 1, "", " is too short to be a save file\n"},
-      {{"report", f.rom_path, "1", "--sram", f.dir + "missing.srm"}, 1, "", "cannot read SRAM file " + f.dir + "missing.srm"},
+      {{"report", f.rom_path, "1", "--sram", f.dir + "missing.srm"},
+       1,
+       "",
+       "cannot read SRAM file " + f.dir + "missing.srm"},
       // A number that names no report is a usage error that lists the ones there are, before any load.
       {{"report", f.rom_path, "999"}, 2, "", "there is no report 999; " + numbers},
       {{"report", f.rom_path, "15"}, 2, "", "there is no report 15; " + numbers},
@@ -137,8 +140,8 @@ TEST(cli_sram, tests_and_checks) {
   unsigned s0 = slot_sum(f.sram.data()), s1 = slot_sum(f.sram.data() + 4096);
   char expected[200];
   std::snprintf(expected, sizeof expected,
-                "slot 0: stored 0x%04x, computed 0x%04x, ok\nslot 1: stored 0x%04x, computed 0x%04x, ok\n", s0, s0,
-                s1, s1);
+                "slot 0: stored 0x%04x, computed 0x%04x, ok\nslot 1: stored 0x%04x, computed 0x%04x, ok\n", s0, s0, s1,
+                s1);
   EXPECT_EQ(r.out, expected);
 
   auto stale = f.sram;
@@ -161,8 +164,11 @@ TEST(cli_sram, fix_writes_fresh_checksums_and_a_backup) {
   EXPECT_EQ(r.out, "");
   std::string fixed = fixture::read_file(f.dir + "stale.srm");
   ASSERT_EQ(fixed.size(), stale.size());
-  EXPECT_EQ(std::vector<std::uint8_t>(fixed.begin(), fixed.end()),
-            [&] { auto v = stale; v[0xF18] ^= 0x01; return v; }());
+  EXPECT_EQ(std::vector<std::uint8_t>(fixed.begin(), fixed.end()), [&] {
+    auto v = stale;
+    v[0xF18] ^= 0x01;
+    return v;
+  }());
   EXPECT_EQ(fixture::read_file(f.dir + "stale.srm.bak"), std::string(stale.begin(), stale.end()));
   r = fixture::run_navero({"sram", "check", f.dir + "stale.srm"});
   EXPECT_EQ(r.status, 0);

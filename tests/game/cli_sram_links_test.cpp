@@ -18,8 +18,8 @@ TEST(cli_sram_links, fix_reaches_the_real_save) {
     void (*make_name)(const std::string& root);  // makes emu/game.srm lead to sync/real.srm
     const char* backup;                          // where the old bytes are kept
   } cases[] = {
-      {"relative symbolic link", [](const std::string& r) { fs::create_symlink("../sync/real.srm", r + "emu/game.srm"); },
-       "sync/real.srm.bak"},
+      {"relative symbolic link",
+       [](const std::string& r) { fs::create_symlink("../sync/real.srm", r + "emu/game.srm"); }, "sync/real.srm.bak"},
       {"hard link", [](const std::string& r) { fs::create_hard_link(r + "sync/real.srm", r + "emu/game.srm"); },
        "emu/game.srm.bak"},
   };

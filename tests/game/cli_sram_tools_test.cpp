@@ -15,27 +15,27 @@ using json = nlohmann::json;
 // A slot with known values in every kind of field: numbers, bit fields, text, records.
 std::vector<std::uint8_t> known_slot() {
   std::vector<std::uint8_t> s(4096, 0);
-  s[0x002] = 3;                                 // year 1575
-  s[0x003] = 0x24;                              // month 4, bits 4-7 = 2
-  s[0x004] = 17;                                // day
-  fixture::put_u16(s, 0x00F + 12, 12345);       // gold
-  s[0x00F + 14] = 2;                            // party size
-  s[0x00F + 15] = 0;                            // the hero
+  s[0x002] = 3;                            // year 1575
+  s[0x003] = 0x24;                         // month 4, bits 4-7 = 2
+  s[0x004] = 17;                           // day
+  fixture::put_u16(s, 0x00F + 12, 12345);  // gold
+  s[0x00F + 14] = 2;                       // party size
+  s[0x00F + 15] = 0;                       // the hero
   s[0x00F + 16] = 7;
   s[0x00F + 17] = 255;
   for (int k = 0; k < 45; ++k) s[0x00F + 24 + k] = 255;
-  s[0x00F + 24 + 15 + 2] = 5;                   // member 1, third item
+  s[0x00F + 24 + 15 + 2] = 5;  // member 1, third item
   fixture::put_text(s, 0x0A9, "Jubei");
   const std::size_t st3 = 0x0B4 + 3 * 32;
   s[st3] = 7;
-  fixture::put_u16(s, st3 + 2, 500);            // max health
-  s[st3 + 12] = 12;                             // level
-  s[st3 + 13] = 0x06;                           // stays at the inn (2), bits 2-7 = 1
-  s[st3 + 25] = 5;                              // weapon
-  s[st3 + 31] = 0x29;                           // AI command 9, congeniality 2
+  fixture::put_u16(s, st3 + 2, 500);  // max health
+  s[st3 + 12] = 12;                   // level
+  s[st3 + 13] = 0x06;                 // stays at the inn (2), bits 2-7 = 1
+  s[st3 + 25] = 5;                    // weapon
+  s[st3 + 31] = 0x29;                 // AI command 9, congeniality 2
   const std::size_t pr2 = 0x91C + 2 * 18;
-  fixture::put_u16(s, pr2 + 2, 999);            // gold
-  s[pr2 + 16] = 0xA3;                           // AI target 3, algorithm 5
+  fixture::put_u16(s, pr2 + 2, 999);               // gold
+  s[pr2 + 16] = 0xA3;                              // AI target 3, algorithm 5
   fixture::put_u16(s, 0xB38 + 4 * 3 + 1, 0x8123);  // location 4: value 0x123, flag set
   s[0xF04 + 19] = 2;
   fixture::set_slot_checksum(s);
@@ -136,9 +136,9 @@ TEST(cli_sram_dump, text_lines_carry_offset_path_value_and_names) {
   files_t f;
   auto plain = fixture::run_navero({"sram", "dump", f.sram});
   ASSERT_EQ(plain.status, 0) << plain.err;
-  for (const char* line : {"002 date.year 1575", "004 date.day 17", "01b party.gold 12345",
-                           "01f party.member_id[1] 7", "0a9 name \"Jubei\"", "116 status[3].max_health 500",
-                           "12d status[3].equipment.weapon 5", "b45 location[4].value 291", "f17 flag[19] 2"})
+  for (const char* line : {"002 date.year 1575", "004 date.day 17", "01b party.gold 12345", "01f party.member_id[1] 7",
+                           "0a9 name \"Jubei\"", "116 status[3].max_health 500", "12d status[3].equipment.weapon 5",
+                           "b45 location[4].value 291", "f17 flag[19] 2"})
     EXPECT_TRUE(has_line(plain.out, line)) << line;
   EXPECT_EQ(plain.out.find("Kotaro"), std::string::npos);
 
@@ -167,7 +167,9 @@ TEST(cli_sram_dump, name_bytes_that_are_no_text_stay_readable) {
   ASSERT_EQ(js.status, 0) << js.err;
   json doc = json::parse(js.out, nullptr, false);
   ASSERT_FALSE(doc.is_discarded());
-  EXPECT_EQ(doc["name"], "\xef\xbf\xbd" "A\x01\"");  // U+FFFD for the byte that is no UTF-8
+  EXPECT_EQ(doc["name"],
+            "\xef\xbf\xbd"
+            "A\x01\"");  // U+FFFD for the byte that is no UTF-8
 }
 
 TEST(cli_sram_dump, bad_input_and_usage) {
@@ -203,8 +205,8 @@ TEST(cli_sram_diff, prints_exactly_the_changed_fields) {
   auto b0 = a0, b1 = a1;
   fixture::put_u16(b0, 0x00F + 12, 12346);  // gold
   fixture::put_text(b0, 0x0A9, "Jube");     // name
-  b0[0x894 + 7] = 6;                         // generals[7]
-  b1[0xF04 + 2] = 1;                         // flag[2]
+  b0[0x894 + 7] = 6;                        // generals[7]
+  b1[0xF04 + 2] = 1;                        // flag[2]
   for (auto* s : {&b0, &b1}) fixture::set_slot_checksum(*s);
   std::string a = f.dir + "a.srm", b = f.dir + "b.srm";
   fixture::write_file(a, fixture::make_sram(a0, a1));

@@ -58,8 +58,8 @@ TEST(game_tables, location_names) {
     const char* with_rom;
     const char* without;
   } cases[] = {
-      {0, "Owari", "0"},     {29, "Satsuma", "29"},         {30, "place30", "30"},
-      {47, "place47", "47"}, {48, "48", "48"},              {255, "nowhere (-1)", "nowhere (-1)"},
+      {0, "Owari", "0"},     {29, "Satsuma", "29"}, {30, "place30", "30"},
+      {47, "place47", "47"}, {48, "48", "48"},      {255, "nowhere (-1)", "nowhere (-1)"},
       {254, "254", "254"},   {-1, "-1", "-1"},
   };
   for (const auto& c : cases) {
@@ -82,8 +82,8 @@ TEST(game_tables, character_names) {
   struct {
     int j;
     const char* name;
-  } cases[] = {{0, "Hero"},   {1, "Goemon"},          {2, "Last"},        {3, "ch_i = 105"},
-               {4, "Hero"},   {62, "ch_i = 200"},     {63, "st_i = 63"},  {255, "nobody (-1)"}};
+  } cases[] = {{0, "Hero"}, {1, "Goemon"},      {2, "Last"},       {3, "ch_i = 105"},
+               {4, "Hero"}, {62, "ch_i = 200"}, {63, "st_i = 63"}, {255, "nobody (-1)"}};
   for (const auto& c : cases) EXPECT_EQ(character_name(c.j, image, status.data()), c.name) << c.j;
 }
 

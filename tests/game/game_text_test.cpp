@@ -12,11 +12,7 @@ TEST(game_text, shown_form) {
   struct {
     std::string text, shown;
   } cases[] = {
-      {"XY\nZ", "XY\\n Z"},
-      {"", ""},
-      {"\n", "\\n "},
-      {"a\n\nb\n", "a\\n \\n b\\n "},
-      {"plain", "plain"},
+      {"XY\nZ", "XY\\n Z"}, {"", ""}, {"\n", "\\n "}, {"a\n\nb\n", "a\\n \\n b\\n "}, {"plain", "plain"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(shown_text(c.text), c.shown);

@@ -1,9 +1,9 @@
 // Loading the SRAM and the ROM when the file cannot be read whole: nothing is taken as loaded.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
-#include <unistd.h>
 
 #include "foundation/file_syscalls.h"
 #include "foundation/system.h"
@@ -32,7 +32,10 @@ TEST(load_faults, a_short_read_is_a_failed_load_with_a_message) {
   } cases[] = {
       {"game.srm", [](navero_edit::data_t& d, const std::string& f, const std::string& n) { return d.load_sram(f, n); },
        [](const navero_edit::data_t& d) { return d.sram != nullptr; }},
-      {"game.sfc", [](navero_edit::data_t& d, const std::string& f, const std::string& n) { return navero_edit::load_rom(d, f, n); },
+      {"game.sfc",
+       [](navero_edit::data_t& d, const std::string& f, const std::string& n) {
+         return navero_edit::load_rom(d, f, n);
+       },
        [](const navero_edit::data_t& d) { return d.rom_loaded(); }},
   };
   for (const auto& c : cases) {

@@ -48,10 +48,10 @@ std::vector<std::uint8_t> small_rom() {
   for (int i = 4; i < 135; ++i) fixture::put_monster(rom, i, {"", 0, 0, 0, 0, 255, 255, 0, 0, 0});
   fixture::put_monster(rom, 135, {"SixteenCharName!", 0, 0, 0, 200, 255, 255, 0, 0, 0});
   for (int i = 0; i < 95; ++i) fixture::put_equipment(rom, i, 0, 0, 0, fixture::equipment_flags(5, 0));
-  fixture::put_equipment(rom, 0, 20, 0, 0, fixture::equipment_flags(2, 15));       // 0x7A00
-  fixture::put_equipment(rom, 1, 0, 5, 0, fixture::equipment_flags(0, 1));         // 0x0800
-  fixture::put_equipment(rom, 2, 0, 10, 2, fixture::equipment_flags(1, 4));        // 0x2100
-  fixture::put_equipment(rom, 3, 0, 0, 1, fixture::equipment_flags(4, 8, 0x01));   // 0x4401
+  fixture::put_equipment(rom, 0, 20, 0, 0, fixture::equipment_flags(2, 15));      // 0x7A00
+  fixture::put_equipment(rom, 1, 0, 5, 0, fixture::equipment_flags(0, 1));        // 0x0800
+  fixture::put_equipment(rom, 2, 0, 10, 2, fixture::equipment_flags(1, 4));       // 0x2100
+  fixture::put_equipment(rom, 3, 0, 0, 1, fixture::equipment_flags(4, 8, 0x01));  // 0x4401
   fixture::put_shop_list(rom, false, 0, 0, {0, 3});
   fixture::put_shop_list(rom, true, 2, 5, {2});
   fixture::put_bytes(rom, 0x43994, std::vector<std::uint8_t>{2, 3, 0, 0, 1});
@@ -85,11 +85,11 @@ struct pinned_t {
 
 TEST(reports, table_reports_line_by_line) {
   loaded_t l;
-  const std::string blank_character =
-      "\t  3 " + spaces(11) + " Our Hero" + spaces(10) + " Owari" + spaces(5) + " ";
+  const std::string blank_character = "\t  3 " + spaces(11) + " Our Hero" + spaces(10) + " Owari" + spaces(5) + " ";
   const std::string blank_monster = spaces(15) + "      0      0      0     0     0      ";
   pinned_t cases[] = {
-      {0, nullptr,
+      {0,
+       nullptr,
        {{0, "zuno segment index:"},
         {1, "\t#  name     offset  snes bytes unk (padding?)"},
         {2, "\t 0 ABCDEFGH 18000  38000  1234 beef"},
@@ -99,11 +99,17 @@ TEST(reports, table_reports_line_by_line) {
         {6, ""}},
        7},
       {1, nullptr, {{0, "provinces:"}, {1, "\t 0 Owari"}, {2, "\t 1 "}, {30, "\t29 Satsuma"}, {31, ""}}, 32},
-      {2, nullptr,
-       {{0, "locations:"}, {1, "\t 0 Owari"}, {30, "\t29 Satsuma"}, {31, "\t30 place30"}, {48, "\t47 place47"},
+      {2,
+       nullptr,
+       {{0, "locations:"},
+        {1, "\t 0 Owari"},
+        {30, "\t29 Satsuma"},
+        {31, "\t30 place30"},
+        {48, "\t47 place47"},
         {49, ""}},
        50},
-      {4, nullptr,
+      {4,
+       nullptr,
        {{0, "all characters: (static ROM data)"},
         {1, "\t### Name------- Type-------------- Home------ Skills------------"},
         {2, "\t  0 Hero        Sohei              place30    Giant, Cure1"},
@@ -112,13 +118,15 @@ TEST(reports, table_reports_line_by_line) {
         {5, blank_character},
         {107, ""}},
        108},
-      {5, nullptr,
+      {5,
+       nullptr,
        {{0, "generals:"},
         {1, "\t  0 Nobunaga" + spaces(14) + "5  200"},
         {2, "\t  1" + spaces(22) + " 0  0"},
         {103, "\t102 TwentyCharacterName!  0  0"}},
        104},
-      {6, nullptr,
+      {6,
+       nullptr,
        {{0, "monsters:"},
         {1, "\t### Name----------- Sprite Health Energy XP--- Value Calls"},
         {2, "\t  0 Oni" + spaces(13) + "    12    300     40  1000    50      "},
@@ -132,15 +140,25 @@ TEST(reports, table_reports_line_by_line) {
         {140, "\t135 SixteenCharName!      0      0      0     0     0 (200)"},
         {141, ""}},
        142},
-      {7, nullptr,
-       {{0, "spells:"}, {1, "\t## Name--- Energy FX1 FX2"}, {2, "\t 0 Firebal     10   1   2"},
-        {3, "\t 1" + spaces(14) + "0   0   0"}, {44, ""}},
+      {7,
+       nullptr,
+       {{0, "spells:"},
+        {1, "\t## Name--- Energy FX1 FX2"},
+        {2, "\t 0 Firebal     10   1   2"},
+        {3, "\t 1" + spaces(14) + "0   0   0"},
+        {44, ""}},
        45},
-      {8, nullptr,
-       {{0, "skills:"}, {1, "\t## Name-------- FX1 FX2"}, {2, "\t 0 Fire           1   2"},
-        {3, "\t 1 Ice            0   0"}, {15, "\t13 ABCDEFGHIJKLM   3   4"}, {16, ""}},
+      {8,
+       nullptr,
+       {{0, "skills:"},
+        {1, "\t## Name-------- FX1 FX2"},
+        {2, "\t 0 Fire           1   2"},
+        {3, "\t 1 Ice            0   0"},
+        {15, "\t13 ABCDEFGHIJKLM   3   4"},
+        {16, ""}},
        17},
-      {9, nullptr,
+      {9,
+       nullptr,
        {{0, "items:"},
         {1, "\t### Idx Name-------- Value Flag_Bits------------"},
         {2, "\t  0     Katana         500 8001 h--------------1"},
@@ -148,7 +166,8 @@ TEST(reports, table_reports_line_by_line) {
         {6, "\t  4   0                  0    0 ----------------"},
         {140, ""}},
        141},
-      {10, nullptr,
+      {10,
+       nullptr,
        {{0, "equipment:"},
         {1, "\t## Item Name--- Atk Def Res Flag_Bits------------ User"},
         {2, "\t 0 Katana        20 --- --- 7a00 -gfed-b--------- WMSN "},
@@ -198,8 +217,7 @@ TEST(reports, equipment_filters) {
       {"class=sohei;", "equipment:\n" + no_user_header + "\t 0 Katana        20 --- --- 7a00 -gfed-b--------- \n\n"},
       {"class=mage;", "equipment:\n" + no_user_header + "\t 0 Katana        20 --- --- 7a00 -gfed-b--------- \n" +
                           "\t 2 Potion       ---  10   2 2100 --f----a-------- \n\n"},
-      {"class=warrior;", "equipment:\n" + no_user_header +
-                             "\t 0 Katana        20 --- --- 7a00 -gfed-b--------- \n" +
+      {"class=warrior;", "equipment:\n" + no_user_header + "\t 0 Katana        20 --- --- 7a00 -gfed-b--------- \n" +
                              "\t 3 Amulet       --- ---   1 4401 -g---c---------1 \n\n"},
       {"type=armor;class=mage;", "armors:\n\t## Item Name--- Atk Def Res\n\t 2 Potion       ---  10   2 \n\n"},
       {"type=helmet;class=mage;", "helmets:\n\t## Item Name--- Atk Def Res\n\n"},
@@ -233,7 +251,8 @@ TEST(reports, active_characters_follow_the_slot) {
     int slot;
     const char* line1;
     const char* line2;
-  } cases[] = {{0, "\t 1 Kiri", "\t 2 ch_i = 105"}, {1, "\t 1 Goemon", "\t 2 Hero"}, {2, "\t 1 ch_i = 200", "\t 2 Hero"}};
+  } cases[] = {
+      {0, "\t 1 Kiri", "\t 2 ch_i = 105"}, {1, "\t 1 Goemon", "\t 2 Hero"}, {2, "\t 1 ch_i = 200", "\t 2 Hero"}};
   for (const auto& c : cases) {
     l.data.slot = c.slot;
     auto lines = lines_of(l.report(3));
@@ -249,13 +268,15 @@ TEST(reports, active_characters_follow_the_slot) {
 
 TEST(reports, string_groups) {
   loaded_t l;
-  std::string root = "string tables from root:\n\"character_classes\"\n0: first\n1: two\\n lines\n2: \n3: bad offset!\n";
+  std::string root =
+      "string tables from root:\n\"character_classes\"\n0: first\n1: two\\n lines\n2: \n3: bad offset!\n";
   for (int i = 4; i < 19; ++i) root += std::to_string(i) + ": x\n";
   EXPECT_EQ(l.report(14), root + "\n\n");
   EXPECT_EQ(l.report(53), "string tables from ms3ovl:\n\n");
   EXPECT_EQ(l.report(54), "string tables from ms4ovl:\n\n");
 
   // The remaining relative groups: every pointer is 0, so every entry is the empty text at S.
+  // clang-format off
   struct {
     int number;
     const char* group;
@@ -270,6 +291,7 @@ TEST(reports, string_groups) {
       {52, "ms2ovl", {{"enlist", 6}, {"talk", 10}, {"attack", 5}}},
       {55, "ms5ovl", {{"info1", 5}}},
   };
+  // clang-format on
   for (const auto& g : groups) {
     std::string text = std::string("string tables from ") + g.group + ":\n";
     for (const auto& [name, count] : g.tables) {

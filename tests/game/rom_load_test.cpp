@@ -52,7 +52,8 @@ TEST(rom_load, validation_cases) {
   };
   for (const auto& c : cases) {
     data_t data;
-    std::string out = console_of([&] { navero_edit::load_rom_data(data, fixture::as_file(c.file, "x.sfc"), "dir/", "x.sfc"); });
+    std::string out =
+        console_of([&] { navero_edit::load_rom_data(data, fixture::as_file(c.file, "x.sfc"), "dir/", "x.sfc"); });
     EXPECT_EQ(data.rom_loaded(), c.valid) << c.what;
     EXPECT_TRUE(data.changed) << c.what;
     if (c.valid) {
@@ -104,7 +105,8 @@ TEST(rom_load, failed_load_after_a_good_one_keeps_the_builds) {
   auto list = data.item_list;
   auto init = data.init_save;
   data.changed = false;
-  std::string out = console_of([&] { navero_edit::load_rom_data(data, fixture::as_file(with_size_code(game, 0), "b.sfc"), "", "b.sfc"); });
+  std::string out = console_of(
+      [&] { navero_edit::load_rom_data(data, fixture::as_file(with_size_code(game, 0), "b.sfc"), "", "b.sfc"); });
   EXPECT_EQ(out, "b.sfc is not a compatible ROM!\n");
   EXPECT_FALSE(data.rom_loaded());
   EXPECT_TRUE(data.changed);

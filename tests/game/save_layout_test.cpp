@@ -39,6 +39,7 @@ TEST(save_layout, set_writes_only_the_field_bits) {
 }
 
 TEST(save_layout, form_limits) {
+  // clang-format off
   const struct {
     const save_field_t& field;
     std::int32_t minimum, maximum;
@@ -49,6 +50,7 @@ TEST(save_layout, form_limits) {
       {save::ai_target, 0, 31},        {save::province_gold, 0, 32767}, {save::gold, 0, 65535},
       {save::flags, 0, 2},
   };
+  // clang-format on
   for (const auto& c : cases) {
     EXPECT_EQ(c.field.minimum, c.minimum) << c.field.name;
     EXPECT_EQ(c.field.form_maximum(), c.maximum) << c.field.name;

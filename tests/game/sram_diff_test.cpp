@@ -15,7 +15,8 @@ const char* const no_diff = "\tno difference!\n";
 // Test 0 on two equal slots: every heading followed by "no difference".
 std::string equal_full_diff() {
   std::string t = "diff of SRAM[3864]\n";
-  for (const char* h : {"u08 head[2]", "date_t date", "u08 unk1[3]", "u16 unk2[6]"}) t += std::string(h) + "\n" + no_diff;
+  for (const char* h : {"u08 head[2]", "date_t date", "u08 unk1[3]", "u16 unk2[6]"})
+    t += std::string(h) + "\n" + no_diff;
   t += "party_t party\n[69]\n";
   for (const char* h : {"location_t location[6]", "u16 gold", "u08 party_size", "u08 member_id[3]",
                         "lineup_t lineup[3]", "status_flags_t flags[3]", "item_id_t inventory[3]"})
@@ -81,8 +82,9 @@ TEST(sram_diff, differing_slots) {
 
   std::string full = s.test(0);
   auto has = [&](const std::string& piece) { return full.find(piece) != std::string::npos; };
-  EXPECT_TRUE(has("u16 unk2[6]\n\t1   : 1234\n\t    :   35\n\t2   : 0000\n\t    :   ab\nparty_t party\n[69]\n"
-                  "location_t location[6]\n\t0   : 0000\n\t    :   ab\nu16 gold\n"))
+  EXPECT_TRUE(
+      has("u16 unk2[6]\n\t1   : 1234\n\t    :   35\n\t2   : 0000\n\t    :   ab\nparty_t party\n[69]\n"
+          "location_t location[6]\n\t0   : 0000\n\t    :   ab\nu16 gold\n"))
       << full;
   EXPECT_TRUE(has("char name\n\tHanzo\n\tJubei\n"));
   EXPECT_TRUE(has("u08 flag[20]\n\t19  : 00\n\t    : 02\n\n"));

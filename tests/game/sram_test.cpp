@@ -1,7 +1,6 @@
 // The SRAM model: checksums, loading (with short files refused), slots, saving.
 #include <gtest/gtest.h>
 
-
 #include "game/data.h"
 #include "game/sram.h"
 #include "tests/game/game_test_support.h"

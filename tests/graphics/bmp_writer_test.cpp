@@ -29,7 +29,8 @@ TEST(BmpWriter, IndexedForms) {
     int bits;
   };
   const case_t cases[] = {
-      {24, 24, 16, 4}, {8, 8, 16, 4}, {16, 3, 2, 1}, {40, 5, 1, 1}, {12, 7, 3, 4}, {9, 4, 17, 8}, {5, 5, 256, 8}, {7, 3, 16, 4},
+      {24, 24, 16, 4}, {8, 8, 16, 4}, {16, 3, 2, 1},  {40, 5, 1, 1},
+      {12, 7, 3, 4},   {9, 4, 17, 8}, {5, 5, 256, 8}, {7, 3, 16, 4},
   };
   std::string dir = fixture::temp_folder("bmp");
   const bool magick = magick::available();
@@ -62,7 +63,9 @@ TEST(BmpWriter, IndexedForms) {
     for (int y = 0; y < c.height; ++y) {
       const std::uint8_t* line = f.data() + data_at + row * std::uint32_t(c.height - 1 - y);
       for (int x = 0; x < c.width; ++x) {
-        int v = c.bits == 8 ? line[x] : c.bits == 4 ? (line[x / 2] >> (x % 2 ? 0 : 4)) & 15 : (line[x / 8] >> (7 - x % 8)) & 1;
+        int v = c.bits == 8   ? line[x]
+                : c.bits == 4 ? (line[x / 2] >> (x % 2 ? 0 : 4)) & 15
+                              : (line[x / 8] >> (7 - x % 8)) & 1;
         ASSERT_EQ(v, b.pixels[y * c.width + x] & ((1 << c.bits) - 1)) << x << "," << y;
       }
       std::uint32_t used = std::uint32_t((c.width * c.bits + 7) / 8);
@@ -87,7 +90,8 @@ TEST(BmpWriter, IndexedForms) {
 TEST(BmpWriter, ThirtyTwoBitForm) {
   qo::bitmap_t b;
   b.size(5, 3, 4);
-  for (int k = 0; k < 15; ++k) reinterpret_cast<std::uint32_t*>(b.pixels)[k] = 0xFF000000u | std::uint32_t(k * 0x010203 + 0x102030);
+  for (int k = 0; k < 15; ++k)
+    reinterpret_cast<std::uint32_t*>(b.pixels)[k] = 0xFF000000u | std::uint32_t(k * 0x010203 + 0x102030);
   auto file = qo::gfx::encode_bmp(b);
   ASSERT_TRUE(file);
   const auto& f = *file;

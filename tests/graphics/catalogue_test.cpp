@@ -73,9 +73,9 @@ TEST(Catalogue, OrderAndConsole) {
     const char* name;
   };
   const case_t cases[] = {
-      {0, "text.kerned1.0"},   {41, "text.kerned1.41"}, {42, "text.kerned2.0"}, {118, "boss.nicolai"},
-      {338, "numbers.0"},      {348, "numbers.10"},     {349, "combat.0"},      {364, "combat.15"},
-      {439, "warfare.sprites1"}, {541, "bg.wood_floor"}, {542, "iga.hiding"},   {585, "ending.angle"},
+      {0, "text.kerned1.0"},     {41, "text.kerned1.41"}, {42, "text.kerned2.0"}, {118, "boss.nicolai"},
+      {338, "numbers.0"},        {348, "numbers.10"},     {349, "combat.0"},      {364, "combat.15"},
+      {439, "warfare.sprites1"}, {541, "bg.wood_floor"},  {542, "iga.hiding"},    {585, "ending.angle"},
   };
   for (const auto& c : cases) EXPECT_STREQ(b.at(c.index).name(), c.name) << c.index;
   for (int i = 0; i < b.catalogue.count; ++i) {
@@ -98,9 +98,9 @@ TEST(Catalogue, SizesAndSeries) {
     int width, height;
   };
   const case_t cases[] = {
-      {"magic.blank2", 8, 8},      {"boss.otoko1.3", 16, 16},  {"boss.nicolai", 48, 32}, {"boss.b", 32, 32},
-      {"ts.nihon", 128, 128},      {"ts.box", 24, 24},         {"magic.bullet", 8, 8},   {"spy.castle", 64, 32},
-      {"town.sprite.guard", 32, 16}, {"combat.0", 24, 72},     {"combat.88", 40, 80},    {"text.kerned2.75", 48, 16},
+      {"magic.blank2", 8, 8},        {"boss.otoko1.3", 16, 16}, {"boss.nicolai", 48, 32}, {"boss.b", 32, 32},
+      {"ts.nihon", 128, 128},        {"ts.box", 24, 24},        {"magic.bullet", 8, 8},   {"spy.castle", 64, 32},
+      {"town.sprite.guard", 32, 16}, {"combat.0", 24, 72},      {"combat.88", 40, 80},    {"text.kerned2.75", 48, 16},
   };
   for (const auto& c : cases) {
     const auto& e = b.named(c.name);
@@ -121,8 +121,12 @@ TEST(Catalogue, PixelsMatchIndependentlyDecodedTiles) {
     int columns;
   };
   const case_t cases[] = {
-      {"numbers.0", 0xE8010, 2, 1},   {"numbers.7", 0xE8010 + 7 * 16, 2, 1}, {"boss.otoko1.2", 0x6F10C + 2 * 128, 4, 2},
-      {"magic.wind", 0x7A3F8, 4, 16}, {"combat.3", 0xB0000 + 3 * 864, 4, 3},  {"town.sprite.elder", 0xD5E00, 4, 4},
+      {"numbers.0", 0xE8010, 2, 1},
+      {"numbers.7", 0xE8010 + 7 * 16, 2, 1},
+      {"boss.otoko1.2", 0x6F10C + 2 * 128, 4, 2},
+      {"magic.wind", 0x7A3F8, 4, 16},
+      {"combat.3", 0xB0000 + 3 * 864, 4, 3},
+      {"town.sprite.elder", 0xD5E00, 4, 4},
       {"bg.wood_floor", 0xF9AA0, 4, 12},
   };
   for (const auto& c : cases) {

@@ -25,8 +25,9 @@ TEST(CliGfx, DecompressWritesTheDecodedBytes) {
   auto d = qo::gfx::decompress_graphics(rom.image, 0x15CC67, expected);
   EXPECT_EQ(fixture::read_bytes(out), expected);
   char summary[160];
-  std::snprintf(summary, sizeof summary, "decompressed %zu bytes (%d tiles) from the stream at $15:cc67 to $%02x:%04x\n",
-                expected.size(), int(d.tiles), unsigned(d.source_end >> 16), unsigned(d.source_end & 0xFFFF));
+  std::snprintf(summary, sizeof summary,
+                "decompressed %zu bytes (%d tiles) from the stream at $15:cc67 to $%02x:%04x\n", expected.size(),
+                int(d.tiles), unsigned(d.source_end >> 16), unsigned(d.source_end & 0xFFFF));
   EXPECT_EQ(r.out, summary);
   EXPECT_EQ(r.err, load_lines);
 

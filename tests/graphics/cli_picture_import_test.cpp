@@ -87,15 +87,15 @@ TEST(CliImport, APictureThatChangesACellTheFillListPlacesIsRefused) {
   std::string why;
   ASSERT_TRUE(qo::gfx::decode_png(fixture::read_bytes(png), picture, why)) << why;
   // Its fill list puts runs of cells filled with index 8 between the data cells: one of them.
-  const auto* row = std::find_if(std::begin(qo::gfx::listing::compressed_pictures),
-                                 std::end(qo::gfx::listing::compressed_pictures),
-                                 [](const auto& r) { return std::string(r.name) == "ending.mage"; });
+  const auto* row =
+      std::find_if(std::begin(qo::gfx::listing::compressed_pictures), std::end(qo::gfx::listing::compressed_pictures),
+                   [](const auto& r) { return std::string(r.name) == "ending.mage"; });
   std::size_t records = 0, inserted = 0;
   for (; row->fill[records].gap >= 0; ++records) inserted += std::size_t(row->fill[records].count);
   const std::size_t columns = std::size_t(picture.width / 8);
   qo::gfx::fill_layout_t layout;
-  ASSERT_TRUE(qo::gfx::fill_list_layout(columns * std::size_t(picture.height / 8) - inserted,
-                                        {row->fill, records}, int(columns), layout));
+  ASSERT_TRUE(qo::gfx::fill_list_layout(columns * std::size_t(picture.height / 8) - inserted, {row->fill, records},
+                                        int(columns), layout));
   std::size_t cell = 0;
   while (cell < layout.cells.size() &&
          (layout.cells[cell].kind != qo::gfx::fill_cell_t::kind_t::solid || layout.cells[cell].value != 8))
@@ -125,7 +125,8 @@ TEST(CliImport, ExportFormatOption) {
   ASSERT_EQ(bmp.status, 0);
   ASSERT_EQ(plain.status, 0);
   EXPECT_EQ(bmp.out, plain.out);
-  EXPECT_EQ(fixture::read_bytes(rom.folder + "b/bitmaps/map.bmp"), fixture::read_bytes(rom.folder + "p/bitmaps/map.bmp"));
+  EXPECT_EQ(fixture::read_bytes(rom.folder + "b/bitmaps/map.bmp"),
+            fixture::read_bytes(rom.folder + "p/bitmaps/map.bmp"));
 }
 
 }  // namespace

@@ -85,8 +85,7 @@ TEST(Compress, StreamsBeatThePlainLiteralEncoding) {
     kind_t kind;
     double at_most;  // share of the literal stream's size
   };
-  const case_t cases[] = {
-      {kind_t::runs, 0.05}, {kind_t::picture, 0.6}, {kind_t::periodic, 0.3}, {kind_t::random, 1.0}};
+  const case_t cases[] = {{kind_t::runs, 0.05}, {kind_t::picture, 0.6}, {kind_t::periodic, 0.3}, {kind_t::random, 1.0}};
   for (const auto& c : cases) {
     auto data = make_data(c.kind, 20000, 9);
     std::size_t size = 0;
@@ -135,7 +134,8 @@ TEST(Compress, RefusesWhatNoStreamCanCarry) {
 
 TEST(Compress, TablesWithoutMatchCodesStillGiveLiteralStreams) {
   std::vector<std::uint8_t> image(fixture::rom_bytes, 0);
-  for (unsigned k = 0; k <= 16; ++k) fixture::put_u16(image, qo::gfx::code_table::mask + 2 * k, std::uint16_t((1u << k) - 1));
+  for (unsigned k = 0; k <= 16; ++k)
+    fixture::put_u16(image, qo::gfx::code_table::mask + 2 * k, std::uint16_t((1u << k) - 1));
   auto book = qo::gfx::build_code_book(image);
   ASSERT_TRUE(book);
   EXPECT_FALSE(book->any_match);

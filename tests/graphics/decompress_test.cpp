@@ -99,8 +99,7 @@ struct image_t {
   }
 };
 
-std::vector<std::uint8_t> decode(image_t& img, const std::vector<std::uint8_t>& stream,
-                                 std::size_t offset = 0x40000) {
+std::vector<std::uint8_t> decode(image_t& img, const std::vector<std::uint8_t>& stream, std::size_t offset = 0x40000) {
   std::vector<std::uint8_t> out;
   auto r = decompress_graphics(img.rom, img.place(stream, offset), out);
   EXPECT_TRUE(r.ok()) << r.message;
@@ -141,12 +140,14 @@ TEST(Decompress, LengthsOfEveryCodeClass) {
     unsigned consumed;
     unsigned length;
   };
+  // clang-format off
   const case_t cases[] = {
       {"010", 2, 2},         {"011", 2, 3},          {"00111", 4, 7},
       {"0001000", 6, 8},     {"0001111", 6, 15},     {"00000010001", 10, 17},
       {"00000011111", 10, 31}, {"00001000001", 10, 65}, {"00001111111", 10, 127},
       {"00000000000000", 13, 128}, {"00000001111101", 13, 253}, {"00000001111110", 13, 254},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bits);
     image_t img;
@@ -290,11 +291,13 @@ TEST(Decompress, ParsesAddresses) {
     bool ok;
     std::uint32_t address;
   };
+  // clang-format off
   const case_t cases[] = {
       {"$15:9640", true, 0x159640}, {"0x159640", true, 0x159640}, {"15:9640", true, 0x159640},
       {"$1f:f60d", true, 0x1FF60D}, {"$15:964", false, 0},        {"0x1234567", false, 0},
       {"", false, 0},               {"$zz:0000", false, 0},       {"$:8000", false, 0},
   };
+  // clang-format on
   for (const auto& c : cases) {
     std::uint32_t a = 0;
     EXPECT_EQ(qo::gfx::parse_snes_address(c.text, a), c.ok) << c.text;

@@ -56,8 +56,8 @@ struct rom_t {
 };
 
 // Only `name` differs, and it shows `expected`; the header checksum holds.
-void expect_only_change(const std::vector<std::uint8_t>& image, const navero_edit::bitmaps_t& before,
-                        const char* name, const bitmap_t& expected) {
+void expect_only_change(const std::vector<std::uint8_t>& image, const navero_edit::bitmaps_t& before, const char* name,
+                        const bitmap_t& expected) {
   auto after = catalogue_of(image);
   ASSERT_EQ(after.count, before.count);
   for (std::int32_t i = 0; i < after.count; ++i) {
@@ -76,9 +76,9 @@ TEST(PictureImport, RoundTripsForEveryKindOfEntry) {
   struct case_t {
     const char* name;
     const char* kind;
-    int x, y;        // pixel to change (compressed entries: its row of cells)
-    bool colours;    // import the 32-bit form instead of the indexed one
-    bool bmp;        // through a BMP file instead of PNG
+    int x, y;      // pixel to change (compressed entries: its row of cells)
+    bool colours;  // import the 32-bit form instead of the indexed one
+    bool bmp;      // through a BMP file instead of PNG
   };
   const case_t cases[] = {
       {"magic.flame", "raw grid", 13, 9, false, false},
@@ -177,8 +177,8 @@ TEST(PictureImport, RefusalsNameTheProblemAndChangeNothing) {
       {"ending.swordsman", "cell repeating a tile changed",
        [](bitmap_t& b) {
          // Where the list repeats data tile 65 (its last record).
-         const qo::gfx::fill_record_t list[] = {{9, 2, 0, 0},  {10, 1, 0, 0}, {2, 3, 0, 0},  {5, 6, 0, 0},
-                                                {5, 1, 0, 0},  {10, 1, 0, 0}, {10, 1, 0, 0}, {10, 1, 0, 0},
+         const qo::gfx::fill_record_t list[] = {{9, 2, 0, 0},   {10, 1, 0, 0}, {2, 3, 0, 0},  {5, 6, 0, 0},
+                                                {5, 1, 0, 0},   {10, 1, 0, 0}, {10, 1, 0, 0}, {10, 1, 0, 0},
                                                 {15, 1, 65, 1}, {-1, 0, 0, 0}};
          std::size_t inserted = 17, columns = 11;
          std::size_t tiles = std::size_t(b.width / 8) * std::size_t(b.height / 8) - inserted;

@@ -23,8 +23,8 @@ TEST(PngExport, EveryEntryReadsBackWithItsPaletteAndIndices) {
     qo::output_capture_t quiet;
     ASSERT_TRUE(navero_edit::load_rom(data, folder, "game.sfc"));
   }
-  auto summary =
-      navero_edit::export_data_summary(data, navero_edit::export_bitmaps, folder + "out/", navero_edit::picture_format_t::png);
+  auto summary = navero_edit::export_data_summary(data, navero_edit::export_bitmaps, folder + "out/",
+                                                  navero_edit::picture_format_t::png);
   EXPECT_TRUE(summary.failed.empty());
   ASSERT_EQ(summary.written, 586);
   EXPECT_FALSE(qo::file_exists(folder + "out/bitmaps/ts.box.bmp"));  // the option changes the format only

@@ -48,8 +48,8 @@ TEST(Tiles, NamedCases) {
 
   // Eight planes reach every index: pixel 0 of row 0 takes bit q from plane q.
   std::uint8_t eight[64] = {};
-  eight[0] = 0x80;                  // plane 0
-  eight[16 * 3 + 1] = 0x80;         // plane 7
+  eight[0] = 0x80;           // plane 0
+  eight[16 * 3 + 1] = 0x80;  // plane 7
   EXPECT_EQ(decode_tile(eight, 8)[0], 0x81);
 }
 
@@ -141,7 +141,7 @@ TEST(Palette, Colours) {
   rom[1] = 0x00;
   EXPECT_EQ(rom_palette(rom, 0, {true, false})[0], snes_colour(0x1F00, 0));
   EXPECT_EQ(rom_palette(rom, 0, {false, true})[0], 0x000000FFu);  // red moved to blue
-  EXPECT_EQ(rom_palette(rom, 50)[15], 0xFF000000u);  // beyond the end reads 0
+  EXPECT_EQ(rom_palette(rom, 50)[15], 0xFF000000u);               // beyond the end reads 0
 }
 
 TEST(Palette, WorkingPaletteAndRamp) {

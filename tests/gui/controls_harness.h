@@ -48,8 +48,8 @@ struct recorder_t : qo::gui::notifier_t {
   void notify(qo::gui::element_t* source, int code) override {
     auto* c = dynamic_cast<qo::gui::control_t*>(source);
     auto* d = dynamic_cast<qo::gui::dropbox_t*>(source);
-    calls.push_back({source, code, c ? c->value : 0.0f,
-                     d && d->selected_item ? d->selected_item->name : std::string()});
+    calls.push_back(
+        {source, code, c ? c->value : 0.0f, d && d->selected_item ? d->selected_item->name : std::string()});
   }
 };
 

@@ -32,8 +32,12 @@ TEST(text_element, a_text_wider_than_its_box_ends_in_an_ellipsis) {
     bool cut;
   };
   const case_t cases[] = {
-      {200, "short", 2, false},  {30, "nowhere (-1)/Unknown", 2, true}, {30, "nowhere (-1)/Unknown", 0, true},
-      {30, "nowhere (-1)/Unknown", 1, true}, {60, "Flag names run long here", 0, true}, {9, "abcdef", 0, true},
+      {200, "short", 2, false},
+      {30, "nowhere (-1)/Unknown", 2, true},
+      {30, "nowhere (-1)/Unknown", 0, true},
+      {30, "nowhere (-1)/Unknown", 1, true},
+      {60, "Flag names run long here", 0, true},
+      {9, "abcdef", 0, true},
       {30, "", 0, false},
   };
   for (const auto& c : cases) {
@@ -62,8 +66,15 @@ TEST(text_element, colour_codes_split_and_rejoin) {
     std::vector<std::pair<std::size_t, int>> codes;  // position, length
   };
   const case_t cases[] = {
-      {std::string("ab\x0c\xff\x01\x01" "cd"), "abcd", {{2, 4}}},
-      {std::string("\x0c" "A\0", 3), "A", {{0, 1}, {1, 1}}},  // 12 without three non-zero bytes: dropped alone
+      {std::string("ab\x0c\xff\x01\x01"
+                   "cd"),
+       "abcd",
+       {{2, 4}}},
+      {std::string("\x0c"
+                   "A\0",
+                   3),
+       "A",
+       {{0, 1}, {1, 1}}},  // 12 without three non-zero bytes: dropped alone
       {std::string("a\nb\x0c\x10\x20\x30"), "ab", {{1, 1}, {2, 4}}},
       {"plain", "plain", {}},
       {std::string("x\x0c\x01\x02"), "x", {{1, 1}, {1, 1}, {1, 1}}},  // cut short at the end
@@ -79,14 +90,17 @@ TEST(text_element, colour_codes_split_and_rejoin) {
   // Rebuilding gives the full text back (a lone dropped byte returns as itself).
   recorder_t owner;
   text_t t({0, 0, 50, 10}, nullptr, &owner, 0);
-  const std::string full("ab\x0c\xff\x01\x01" "cd\n");
+  const std::string full(
+      "ab\x0c\xff\x01\x01"
+      "cd\n");
   t.set_text(full);
   t.rebuild_text();
   EXPECT_EQ(t.full_text, full);
   EXPECT_TRUE(owner.calls.empty());
   t.plain_text = "abXcd";
   t.rebuild_text();
-  EXPECT_EQ(t.full_text, std::string("ab\x0c\xff\x01\x01" "Xc\nd"));  // codes keep their positions
+  EXPECT_EQ(t.full_text, std::string("ab\x0c\xff\x01\x01"
+                                     "Xc\nd"));  // codes keep their positions
   EXPECT_EQ(owner.calls.size(), 1u);
 }
 
@@ -123,9 +137,9 @@ TEST_F(controls_test, text_shadow_underline_strike_and_caret_pixels) {
   EXPECT_EQ(pixel(x + 2, y + 4), white);
   EXPECT_EQ(pixel(x + 3, y + 1), red);  // the shadow, one right and one down
   EXPECT_EQ(pixel(x + 1, y + 5), red);
-  EXPECT_EQ(pixel(x + 3, y), black);     // the gap between the glyphs
+  EXPECT_EQ(pixel(x + 3, y), black);  // the gap between the glyphs
   EXPECT_EQ(pixel(x - 1, y), black);
-  EXPECT_EQ(pixel(x + 4, y), white);     // second glyph after width 3 + trailing 1
+  EXPECT_EQ(pixel(x + 4, y), white);  // second glyph after width 3 + trailing 1
   EXPECT_EQ(pixel(x + 7, y + 1), red);
 
   t->underline = true;
@@ -154,7 +168,9 @@ TEST_F(controls_test, colour_code_changes_the_colour_of_what_follows) {
   t->align = 0;
   t->shadow_colour = {0, 0, 0, 0};
   t->text_colour = {1, 1, 1, 1};
-  t->set_text(std::string("X\x0c\xff\x01\x01" "X"));
+  t->set_text(
+      std::string("X\x0c\xff\x01\x01"
+                  "X"));
   root->render();
   const auto o = t->text_origin();
   EXPECT_EQ(pixel(o.x, o.y), white);
@@ -170,7 +186,7 @@ TEST_F(controls_test, container_caption_is_drawn_on_a_dark_box) {
   c->name = "II";
   c->caption = true;
   root->render();
-  EXPECT_EQ(pixel(5, 5), white);           // away from the caption
+  EXPECT_EQ(pixel(5, 5), white);  // away from the caption
   EXPECT_EQ(pixel(50, 20) >> 24, 0xFFu);
   EXPECT_LT(pixel(46, 13) & 0xFF, 0x50u);  // the dark box around the name
 }
@@ -255,9 +271,9 @@ TEST_F(controls_test, button_notifies_once_on_release_inside) {
     std::size_t notifications;
   };
   const case_t cases[] = {
-      {{}, 1},                       // press and release inside
-      {{{100, 100}}, 0},             // dragged outside and released there
-      {{{100, 100}, {20, 20}}, 1},   // dragged back inside before the release
+      {{}, 1},                      // press and release inside
+      {{{100, 100}}, 0},            // dragged outside and released there
+      {{{100, 100}, {20, 20}}, 1},  // dragged back inside before the release
   };
   for (const auto& c : cases) {
     owner.calls.clear();

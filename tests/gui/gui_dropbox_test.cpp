@@ -34,7 +34,8 @@ class dropbox_test : public controls_test {
     if (!e) return {};
     rect_t<int> p = box->popup->surface()->screen_window_rect();
     rect_t<int> own = root->surface()->screen_window_rect();
-    return {(e->rect.left + e->rect.right) / 2 + p.left - own.left, (e->rect.top + e->rect.bottom) / 2 + p.top - own.top};
+    return {(e->rect.left + e->rect.right) / 2 + p.left - own.left,
+            (e->rect.top + e->rect.bottom) / 2 + p.top - own.top};
   }
   void move_to(point_t<int> p) { move(p.x, p.y); }
   dropbox_t* header(dropbox_t* box, const std::string& name) {
@@ -137,10 +138,8 @@ TEST_F(dropbox_test, losing_the_focus_or_being_minimised_closes_the_popups) {
     move_to(at(d, "Print"));
     dropbox_t* print = header(d, "Print");
     ASSERT_TRUE(print && print->is_open()) << how;
-    if (std::string(how) == "focus lost")
-      hl->activate(*top, false);
-    else
-      root->close_popups();
+    if (std::string(how) == "focus lost") hl->activate(*top, false);
+    else root->close_popups();
     frame();
     EXPECT_FALSE(d->is_open()) << how;
     EXPECT_TRUE(owner.calls.empty()) << how;
@@ -221,7 +220,7 @@ TEST_F(dropbox_test, popup_placement_by_arrangement) {
   };
   // Window origin (1000, 500), mouse x 7, popup 30 x 20.
   const case_t cases[] = {
-      {0, {1050, 580}}, {1, {1007, 580}}, {2, {0, 0}},     {3, {1090, 560}},
+      {0, {1050, 580}}, {1, {1007, 580}}, {2, {0, 0}},      {3, {1090, 560}},
       {4, {1090, 560}}, {5, {1020, 560}}, {6, {1020, 560}}, {7, {1050, 540}},
   };
   for (const auto& c : cases) {
@@ -334,8 +333,8 @@ class dropbox_pointer_test : public dropbox_test {
         frame();
         for (dropbox_t* h : branch)
           if (!h->is_open())
-            return ::testing::AssertionFailure() << h->name << " closed with the pointer at " << pointer.x << ","
-                                                 << pointer.y;
+            return ::testing::AssertionFailure()
+                   << h->name << " closed with the pointer at " << pointer.x << "," << pointer.y;
       }
       return ::testing::AssertionSuccess();
     };

@@ -357,8 +357,8 @@ TEST_F(Gui, ValueModelClampRoundingLinksAndFollower) {
     bool half_up;
     float in, out;
   };
-  for (const auto& k : std::vector<round_case_t>{{true, 1.5f, 2}, {true, 1.49f, 1}, {true, -1.5f, -1},
-                                                  {false, 1.9f, 1}, {false, -0.5f, -1}}) {
+  for (const auto& k : std::vector<round_case_t>{
+           {true, 1.5f, 2}, {true, 1.49f, 1}, {true, -1.5f, -1}, {false, 1.9f, 1}, {false, -0.5f, -1}}) {
     a.round_half_up = k.half_up;
     a.set_value(k.in);
     EXPECT_EQ(a.value, k.out) << k.in;
@@ -515,7 +515,7 @@ TEST_F(Gui, NestedEventsDuringRoutingOnlyLetPaintsAndTicksThrough) {
   hl->wheel(*top, 1);
   pump();
   EXPECT_TRUE(nested.ran);
-  EXPECT_EQ(b->presses, 0);  // the nested click was ignored
+  EXPECT_EQ(b->presses, 0);   // the nested click was ignored
   EXPECT_EQ(frame.ticks, 1);  // the nested timer tick was not
   EXPECT_FALSE(root->routing);
   click(70, 10);

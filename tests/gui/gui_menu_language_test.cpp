@@ -52,18 +52,18 @@ TEST(menu_language, counting_and_ids) {
       {"[b100]A,B,", "A:100 B:101"},
       {"name[n],next,", "name:0 next:1"},
       {"name,[n]next,", "name:0 next:1"},
-      {",,c,", "c:2"},                       // empty segments ended by "," still count
-      {"a,b", "a:0"},                        // a segment after the last delimiter is dropped
-      {"a=7", ""},                           // so is a final label=N
-      {"a=x,b,", "a:0 b:1"},                 // an id that is no number reads as 0
-      {"a=12abc,b,", "a:12 b:13"},           // reading stops at the first non-digit
-      {"=9,b,", "b:10"},                     // an explicit id without label still sets the counter
+      {",,c,", "c:2"},              // empty segments ended by "," still count
+      {"a,b", "a:0"},               // a segment after the last delimiter is dropped
+      {"a=7", ""},                  // so is a final label=N
+      {"a=x,b,", "a:0 b:1"},        // an id that is no number reads as 0
+      {"a=12abc,b,", "a:12 b:13"},  // reading stops at the first non-digit
+      {"=9,b,", "b:10"},            // an explicit id without label still sets the counter
       {"a=3=8,b,", "a:8 b:9"},
-      {"a}b,", "a:0"},                       // "}" at depth 0 ends the dropbox's own block
-      {"{a,b}c,", "c:2"},                    // an anonymous block is counted but makes nothing
+      {"a}b,", "a:0"},     // "}" at depth 0 ends the dropbox's own block
+      {"{a,b}c,", "c:2"},  // an anonymous block is counted but makes nothing
       {"h{a{b,c}d}e,", "h{0 e:3"},
-      {"a]b,", "b:0"},                       // text before "]" is a directive ("a": arrangement)
-      {"[zzz]a,", "a:0"},                    // a directive without any letter is ignored
+      {"a]b,", "b:0"},     // text before "]" is a directive ("a": arrangement)
+      {"[zzz]a,", "a:0"},  // a directive without any letter is ignored
       {"", ""},
       {"a[l]b,", "a:0 [ b:0"},
   };
@@ -243,6 +243,7 @@ TEST(menu_language, editor_menu_ids_match_the_command_tables) {
 
   std::multimap<std::string, int> ids;
   collect(d, top, "", false, ids);
+  // clang-format off
   const std::multimap<std::string, int> expected = {
       {"Load", 0}, {"Save", 1}, {"Load", 2}, {"Load", 30}, {"Save", 31},
       {"Tests.SRAM diff", 40}, {"Tests.SRAM unk diff", 41},
@@ -272,6 +273,7 @@ TEST(menu_language, editor_menu_ids_match_the_command_tables) {
       {"Print.Items.Guild", 169}, {"Print.Items.Arms", 170}, {"Print.Items.Medic", 171},
       {"Print.Monsters", 172},
   };
+  // clang-format on
   EXPECT_EQ(ids, expected);
 }
 

@@ -178,10 +178,18 @@ TEST_F(OwnDialogKeys, AFolderDialogChoosesTheFolderShownOrOffersToCreateIt) {
       {"typed folder, Enter twice", "sub", {platform::vk_return, platform::vk_return}, false, false, sub},
       {"typed folder and OK", "sub", {}, true, false, sub},
       {"missing folder: Enter offers", "new", {platform::vk_return}, false, false, ""},
-      {"missing folder: Enter twice creates", "new", {platform::vk_return, platform::vk_return}, false, false,
+      {"missing folder: Enter twice creates",
+       "new",
+       {platform::vk_return, platform::vk_return},
+       false,
+       false,
        folder + "new/"},
-      {"Tab to Cancel and Enter", "", {platform::vk_tab, platform::vk_tab, platform::vk_tab, platform::vk_return},
-       false, false, ""},
+      {"Tab to Cancel and Enter",
+       "",
+       {platform::vk_tab, platform::vk_tab, platform::vk_tab, platform::vk_return},
+       false,
+       false,
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);

@@ -37,16 +37,8 @@ TEST(Raster, RoundedRectangleWithMixedRadii) {
   canvas_t c(12, 10);
   c.p.fill_rounded({1, 0, 11, 10}, {0, 2, 3, 5}, 0xFFFFFFFF);
   std::vector<std::string> expected = {
-      ".#########..",
-      ".##########.",
-      ".##########.",
-      ".##########.",
-      ".##########.",
-      ".##########.",
-      ".##########.",
-      ".#########..",
-      ".#########..",
-      "..######....",
+      ".#########..", ".##########.", ".##########.", ".##########.", ".##########.",
+      ".##########.", ".##########.", ".#########..", ".#########..", "..######....",
   };
   EXPECT_EQ(c.mask(), expected);
 
@@ -82,8 +74,8 @@ TEST(Raster, RoundedOutlineIsTheBorderOfTheFill) {
         bool inside = fill.at(x, y) != 0;
         bool border = inside && (fill.at(x - 1, y) == 0 || fill.at(x + 1, y) == 0 || fill.at(x, y - 1) == 0 ||
                                  fill.at(x, y + 1) == 0);
-        EXPECT_EQ(line.at(x, y) != 0, border) << "radii " << radii[0] << radii[1] << radii[2] << radii[3] << " at "
-                                              << x << "," << y;
+        EXPECT_EQ(line.at(x, y) != 0, border)
+            << "radii " << radii[0] << radii[1] << radii[2] << radii[3] << " at " << x << "," << y;
       }
   }
 }
@@ -133,7 +125,9 @@ TEST(Raster, BlendingArithmetic) {
       {0x80204060, 0xFF6080A0, 51, 0x992D4D6D},   // 0x20*204+0x60*51 = 11424 -> 44.8 -> 45 ...
       {0xFF0000FF, 0xFFFF0000, 191, 0xFFBF0040},
   };
-  for (const auto& k : cases) EXPECT_EQ(blend_pixel(k.dst, k.src, k.a), k.expected) << std::hex << k.dst << " " << k.src << " " << std::dec << k.a;
+  for (const auto& k : cases)
+    EXPECT_EQ(blend_pixel(k.dst, k.src, k.a), k.expected)
+        << std::hex << k.dst << " " << k.src << " " << std::dec << k.a;
 
   // A blended fill weighs the colour by its own alpha.
   canvas_t c(1, 1, 0xFF000000);
@@ -185,9 +179,15 @@ TEST(Raster, ClippingAtEveryEdge) {
         p.mode.blend = true;
         p.fill(r, 0x80FFFFFF);
       },
-      [](painter_t& p, const rect_t<int>& r) { p.fill_rounded(r, {3, 1, 0, 2}, 0xFFFFFFFF); },
-      [](painter_t& p, const rect_t<int>& r) { p.gradient(r, {0xFFFFFFFF, 0xFF808080, 0xFF404040, 0xFF202020}); },
-      [&](painter_t& p, const rect_t<int>& r) { p.blit_scaled(img, {0, 0, 2, 2}, r); },
+      [](painter_t& p, const rect_t<int>& r) {
+        p.fill_rounded(r, {3, 1, 0, 2}, 0xFFFFFFFF);
+      },
+      [](painter_t& p, const rect_t<int>& r) {
+        p.gradient(r, {0xFFFFFFFF, 0xFF808080, 0xFF404040, 0xFF202020});
+      },
+      [&](painter_t& p, const rect_t<int>& r) {
+        p.blit_scaled(img, {0, 0, 2, 2}, r);
+      },
       [&](painter_t& p, const rect_t<int>& r) { p.blit_tiled(img, r, 1, 1); },
       [&](painter_t& p, const rect_t<int>& r) {
         for (int y = r.top; y + 2 <= r.bottom; y += 2)
@@ -209,8 +209,8 @@ TEST(Raster, ClippingAtEveryEdge) {
         for (int y = 0; y < 8; ++y)
           for (int x = 0; x < 8; ++x)
             if (!visible.contains_pixel(x, y)) {
-              ASSERT_EQ(c.at(x, y), 0xFF000000u) << "primitive " << index << " clip " << clip.left << ","
-                                                 << clip.top << " pixel " << x << "," << y;
+              ASSERT_EQ(c.at(x, y), 0xFF000000u)
+                  << "primitive " << index << " clip " << clip.left << "," << clip.top << " pixel " << x << "," << y;
             }
       }
     ++index;

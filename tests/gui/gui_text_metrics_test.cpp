@@ -31,16 +31,16 @@ TEST(text_metrics, proportional_widths) {
   };
   const case_t cases[] = {
       {"", 0, 0},
-      {"a", 0, 5},            // leading 1 + width 4, no trailing at the end
-      {"ab", 0, 7 + 5 - 1},   // a's full advance, the pair's kerning, b without trailing
+      {"a", 0, 5},           // leading 1 + width 4, no trailing at the end
+      {"ab", 0, 7 + 5 - 1},  // a's full advance, the pair's kerning, b without trailing
       {"ba", 0, 6 + 5},
-      {"a b", 0, 7 + 3 + 5},  // a space is only its trailing, the font's space width
-      {"a\tb", 0, 7 + 9 + 5}, // a tab is spacing x space
-      {"a ", 0, 7},           // a trailing space adds nothing
-      {"\x01", 0, 6},         // characters outside "!".."~" show "?"
+      {"a b", 0, 7 + 3 + 5},   // a space is only its trailing, the font's space width
+      {"a\tb", 0, 7 + 9 + 5},  // a tab is spacing x space
+      {"a ", 0, 7},            // a trailing space adds nothing
+      {"\x01", 0, 6},          // characters outside "!".."~" show "?"
       {"\xE9", 0, 6},
-      {"ab", 1, 7 - 1},       // the first character of "ab": its trailing and the kerning count
-      {"ab", 9, 11},          // a count beyond the text measures the whole text
+      {"ab", 1, 7 - 1},  // the first character of "ab": its trailing and the kerning count
+      {"ab", 9, 11},     // a count beyond the text measures the whole text
   };
   for (const auto& c : cases) EXPECT_EQ(text_width(*f, c.text, c.count), c.width) << c.text << " " << c.count;
 }

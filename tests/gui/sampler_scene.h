@@ -29,7 +29,8 @@ inline std::unique_ptr<qo::bitmap_t> make_picture() {
     }
   std::vector<std::uint32_t> palette(16);
   for (int i = 0; i < 16; ++i)
-    palette[std::size_t(i)] = i == 0 ? 0 : 0xFF000000u | std::uint32_t(i * 16) << 16 | std::uint32_t(255 - i * 12) << 8 | 0x40u;
+    palette[std::size_t(i)] =
+        i == 0 ? 0 : 0xFF000000u | std::uint32_t(i * 16) << 16 | std::uint32_t(255 - i * 12) << 8 | 0x40u;
   b->set_palette16(palette.data());
   return b;
 }
@@ -71,7 +72,8 @@ inline void build(qo::gui::window_t& root, const qo::bitmap_t* picture) {
   // Texts in both fonts, with a colour code, underline and strike-through.
   const char* lines[] = {"The quick brown fox jumps over the lazy dog 0123456789",
                          "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~ ABCDEFGHIJKLMNOPQRSTUVWXYZ",
-                         "abc \x0c\xff\x40\x40red\x0c\x40\xff\x40green\x0c\x40\x40\xff" "blue"};
+                         "abc \x0c\xff\x40\x40red\x0c\x40\xff\x40green\x0c\x40\x40\xff"
+                         "blue"};
   for (int f = 0; f < 2; ++f)
     for (int i = 0; i < 3; ++i) {
       auto* t = new text_t({10, 160 + f * 60 + i * 18, 690, 176 + f * 60 + i * 18}, nullptr, nullptr, 0);

@@ -26,14 +26,14 @@ const char* package_of(const std::string& name) {
 
 // Runs an outside program; where it is missing the test stops (a failure where tools are
 // required, a skip elsewhere).
-#define RUN_TOOL(result, name, ...)                                             \
-  fixture::run_result_t result;                                                 \
-  {                                                                             \
-    std::string path_ = fixture::need_program(name, package_of(name));          \
-    if (path_.empty()) GTEST_SKIP() << name << " is not installed";             \
-    std::vector<std::string> argv_{path_};                                      \
+#define RUN_TOOL(result, name, ...)                                                        \
+  fixture::run_result_t result;                                                            \
+  {                                                                                        \
+    std::string path_ = fixture::need_program(name, package_of(name));                     \
+    if (path_.empty()) GTEST_SKIP() << name << " is not installed";                        \
+    std::vector<std::string> argv_{path_};                                                 \
     for (const std::string& a : std::vector<std::string>(__VA_ARGS__)) argv_.push_back(a); \
-    result = fixture::run_program(argv_);                                       \
+    result = fixture::run_program(argv_);                                                  \
   }
 
 // Every file below a folder with its content, to see that a run changed nothing there.
@@ -59,8 +59,7 @@ TEST_F(install_test, prefix_holds_programs_data_desktop_entry_manuals_and_comple
        {"bin/navero", "bin/navero-editor", "share/navero/disasm_map/navero.db.txt",
         "share/applications/navero-editor.desktop", "share/mime/packages/navero-editor.xml",
         "share/icons/hicolor/48x48/apps/navero-editor.png", "share/icons/hicolor/256x256/apps/navero-editor.png",
-        "share/man/man1/navero.1.gz", "share/man/man1/navero-editor.1.gz",
-        "share/bash-completion/completions/navero"})
+        "share/man/man1/navero.1.gz", "share/man/man1/navero-editor.1.gz", "share/bash-completion/completions/navero"})
     EXPECT_TRUE(fs::is_regular_file(prefix + "/" + file)) << file;
   EXPECT_EQ(fixture::read_file(prefix + "/share/icons/hicolor/48x48/apps/navero-editor.png").substr(0, 8),
             std::string("\x89PNG\r\n\x1a\n", 8));
@@ -134,10 +133,13 @@ TEST(bash_completion, completes_commands_subcommands_and_options) {
   const std::string bash = fixture::need_program("bash", "bash");
   if (bash.empty()) GTEST_SKIP() << "bash is not installed";
   auto complete = [&](std::vector<std::string> words) {
-    std::vector<std::string> args{bash, "-c",
+    std::vector<std::string> args{bash,
+                                  "-c",
                                   "source \"$1\"; shift; COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _navero; "
                                   "printf '%s\\n' \"${COMPREPLY[@]}\"",
-                                  "bash", script, fixture::bin_path("navero")};
+                                  "bash",
+                                  script,
+                                  fixture::bin_path("navero")};
     args.insert(args.end(), words.begin(), words.end());
     return fixture::run_program(args).out;
   };

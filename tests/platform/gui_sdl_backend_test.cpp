@@ -107,8 +107,9 @@ class SdlBackend : public ::testing::Test {
 
 TEST_F(SdlBackend, MouseButtonsAndMotion) {
   using namespace platform;
-  const int buttons[] = {event_left_down,  event_left_up,  event_left_double,  event_middle_down, event_middle_up,
-                         event_middle_double, event_right_down, event_right_up, event_right_double, event_mouse_move};
+  const int buttons[] = {event_left_down,    event_left_up,       event_left_double, event_middle_down,
+                         event_middle_up,    event_middle_double, event_right_down,  event_right_up,
+                         event_right_double, event_mouse_move};
   std::vector<int> all(std::begin(buttons), std::end(buttons));
   auto got = deliver({motion(30, 40), button(true, SDL_BUTTON_LEFT, 31, 41), button(false, SDL_BUTTON_LEFT, 32, 42),
                       button(true, SDL_BUTTON_LEFT, 32, 42, 2), button(false, SDL_BUTTON_LEFT, 32, 42, 2),
@@ -121,16 +122,11 @@ TEST_F(SdlBackend, MouseButtonsAndMotion) {
     bool left, middle, right, double_click;
   };
   const want_t want[] = {
-      {event_mouse_move, 30, 40, false, false, false, false},
-      {event_left_down, 31, 41, true, false, false, false},
-      {event_left_up, 32, 42, false, false, false, false},
-      {event_left_double, 32, 42, true, false, false, true},
-      {event_left_up, 32, 42, false, false, false, false},
-      {event_middle_down, 1, 2, false, true, false, false},
-      {event_middle_up, 1, 2, false, false, false, false},
-      {event_right_down, 199, 99, false, false, true, false},
-      {event_right_double, 199, 99, false, false, true, true},
-      {event_right_up, 0, 0, false, false, false, false},
+      {event_mouse_move, 30, 40, false, false, false, false},  {event_left_down, 31, 41, true, false, false, false},
+      {event_left_up, 32, 42, false, false, false, false},     {event_left_double, 32, 42, true, false, false, true},
+      {event_left_up, 32, 42, false, false, false, false},     {event_middle_down, 1, 2, false, true, false, false},
+      {event_middle_up, 1, 2, false, false, false, false},     {event_right_down, 199, 99, false, false, true, false},
+      {event_right_double, 199, 99, false, false, true, true}, {event_right_up, 0, 0, false, false, false, false},
       // The fourth button is not one of ours: nothing.
   };
   ASSERT_EQ(got.size(), std::size(want));
@@ -186,42 +182,24 @@ TEST_F(SdlBackend, KeysAndCharacters) {
     int code;       // key down code; 0: no key event
     int character;  // character event; 0: none
   } cases[] = {
-      {SDL_SCANCODE_A, KMOD_NONE, 'A', 'a'},
-      {SDL_SCANCODE_Z, KMOD_LSHIFT, 'Z', 'Z'},
-      {SDL_SCANCODE_1, KMOD_NONE, '1', '1'},
-      {SDL_SCANCODE_1, KMOD_RSHIFT, '1', '!'},
-      {SDL_SCANCODE_0, KMOD_NONE, '0', '0'},
-      {SDL_SCANCODE_SPACE, KMOD_NONE, 32, ' '},
-      {SDL_SCANCODE_F1, KMOD_NONE, 112, 0},
-      {SDL_SCANCODE_F12, KMOD_NONE, 123, 0},
-      {SDL_SCANCODE_F16, KMOD_NONE, 127, 0},
-      {SDL_SCANCODE_BACKSPACE, KMOD_NONE, 8, 0},
-      {SDL_SCANCODE_TAB, KMOD_NONE, 163, 0},
-      {SDL_SCANCODE_RETURN, KMOD_NONE, 13, 0},
-      {SDL_SCANCODE_KP_ENTER, KMOD_NONE, 13, 0},
-      {SDL_SCANCODE_ESCAPE, KMOD_NONE, 27, 0},
-      {SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, 20, 0},
-      {SDL_SCANCODE_RCTRL, KMOD_RCTRL, 21, 0},
-      {SDL_SCANCODE_LALT, KMOD_LALT, 164, 0},
-      {SDL_SCANCODE_PAGEUP, KMOD_NONE, 161, 0},
-      {SDL_SCANCODE_PAGEDOWN, KMOD_NONE, 162, 0},
-      {SDL_SCANCODE_END, KMOD_NONE, 130, 0},
-      {SDL_SCANCODE_HOME, KMOD_NONE, 131, 0},
-      {SDL_SCANCODE_LEFT, KMOD_NONE, 132, 0},
-      {SDL_SCANCODE_UP, KMOD_NONE, 133, 0},
-      {SDL_SCANCODE_RIGHT, KMOD_NONE, 134, 0},
-      {SDL_SCANCODE_DOWN, KMOD_NONE, 135, 0},
-      {SDL_SCANCODE_INSERT, KMOD_NONE, 140, 0},
-      {SDL_SCANCODE_DELETE, KMOD_NONE, 141, 0},
-      {SDL_SCANCODE_KP_0, KMOD_NONE, 143, 0},
-      {SDL_SCANCODE_KP_9, KMOD_NONE, 152, 0},
-      {SDL_SCANCODE_KP_MULTIPLY, KMOD_NONE, 153, 0},
-      {SDL_SCANCODE_KP_DIVIDE, KMOD_NONE, 158, 0},
-      {SDL_SCANCODE_GRAVE, KMOD_NONE, 160, '`'},
-      {SDL_SCANCODE_SEMICOLON, KMOD_NONE, 0, ';'},
-      {SDL_SCANCODE_SEMICOLON, KMOD_LSHIFT, 0, ':'},
-      {SDL_SCANCODE_SLASH, KMOD_LSHIFT, 0, '?'},
-      {SDL_SCANCODE_LEFTBRACKET, KMOD_NONE, 0, '['},
+      {SDL_SCANCODE_A, KMOD_NONE, 'A', 'a'},          {SDL_SCANCODE_Z, KMOD_LSHIFT, 'Z', 'Z'},
+      {SDL_SCANCODE_1, KMOD_NONE, '1', '1'},          {SDL_SCANCODE_1, KMOD_RSHIFT, '1', '!'},
+      {SDL_SCANCODE_0, KMOD_NONE, '0', '0'},          {SDL_SCANCODE_SPACE, KMOD_NONE, 32, ' '},
+      {SDL_SCANCODE_F1, KMOD_NONE, 112, 0},           {SDL_SCANCODE_F12, KMOD_NONE, 123, 0},
+      {SDL_SCANCODE_F16, KMOD_NONE, 127, 0},          {SDL_SCANCODE_BACKSPACE, KMOD_NONE, 8, 0},
+      {SDL_SCANCODE_TAB, KMOD_NONE, 163, 0},          {SDL_SCANCODE_RETURN, KMOD_NONE, 13, 0},
+      {SDL_SCANCODE_KP_ENTER, KMOD_NONE, 13, 0},      {SDL_SCANCODE_ESCAPE, KMOD_NONE, 27, 0},
+      {SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, 20, 0},      {SDL_SCANCODE_RCTRL, KMOD_RCTRL, 21, 0},
+      {SDL_SCANCODE_LALT, KMOD_LALT, 164, 0},         {SDL_SCANCODE_PAGEUP, KMOD_NONE, 161, 0},
+      {SDL_SCANCODE_PAGEDOWN, KMOD_NONE, 162, 0},     {SDL_SCANCODE_END, KMOD_NONE, 130, 0},
+      {SDL_SCANCODE_HOME, KMOD_NONE, 131, 0},         {SDL_SCANCODE_LEFT, KMOD_NONE, 132, 0},
+      {SDL_SCANCODE_UP, KMOD_NONE, 133, 0},           {SDL_SCANCODE_RIGHT, KMOD_NONE, 134, 0},
+      {SDL_SCANCODE_DOWN, KMOD_NONE, 135, 0},         {SDL_SCANCODE_INSERT, KMOD_NONE, 140, 0},
+      {SDL_SCANCODE_DELETE, KMOD_NONE, 141, 0},       {SDL_SCANCODE_KP_0, KMOD_NONE, 143, 0},
+      {SDL_SCANCODE_KP_9, KMOD_NONE, 152, 0},         {SDL_SCANCODE_KP_MULTIPLY, KMOD_NONE, 153, 0},
+      {SDL_SCANCODE_KP_DIVIDE, KMOD_NONE, 158, 0},    {SDL_SCANCODE_GRAVE, KMOD_NONE, 160, '`'},
+      {SDL_SCANCODE_SEMICOLON, KMOD_NONE, 0, ';'},    {SDL_SCANCODE_SEMICOLON, KMOD_LSHIFT, 0, ':'},
+      {SDL_SCANCODE_SLASH, KMOD_LSHIFT, 0, '?'},      {SDL_SCANCODE_LEFTBRACKET, KMOD_NONE, 0, '['},
       {SDL_SCANCODE_APOSTROPHE, KMOD_LSHIFT, 0, '"'},
   };
   // Characters come from the keys only while the system's text input is off; with it on they

@@ -30,6 +30,7 @@ TEST(KeyTable, NamedKeysAndThePassThroughRange) {
   struct case_t {
     int vk, code;
   };
+  // clang-format off
   const case_t cases[] = {
       {platform::vk_back, 8},       {platform::vk_tab, 163},      {platform::vk_return, 13},
       {platform::vk_shift, 20},     {platform::vk_control, 21},   {platform::vk_alt, 164},
@@ -47,6 +48,7 @@ TEST(KeyTable, NamedKeysAndThePassThroughRange) {
       {platform::vk_apostrophe, 0}, {0, 0},                       {255, 0},
       {-1, 0},                      {1000, 0},
   };
+  // clang-format on
   for (const auto& k : cases) EXPECT_EQ(platform::key_code(k.vk), k.code) << "key " << k.vk;
 }
 
@@ -76,7 +78,8 @@ class Layer : public ::testing::Test {
  public:
   void SetUp() override {
     hl = &platform::use_headless();
-    top = std::make_unique<window_t>(platform::kind_main, "top", rect_t<int>{100, 50, 300, 150}, nullptr, rec.handler());
+    top =
+        std::make_unique<window_t>(platform::kind_main, "top", rect_t<int>{100, 50, 300, 150}, nullptr, rec.handler());
     ASSERT_TRUE(top->create());
     EXPECT_EQ(rec.events, (std::vector<int>{platform::event_create}));
     rec.clear();
@@ -90,18 +93,18 @@ TEST_F(Layer, CharactersFollowUnhandledKeysOnly) {
   struct case_t {
     int vk;
     bool shift;
-    int handled;   // what the handler returns for the key down
+    int handled;            // what the handler returns for the key down
     std::vector<int> keys;  // keys of the key down, character and key up events
   };
   const std::vector<case_t> cases = {
-      {'A', false, -1, {'A', 'a', 'A'}},            // not handled: its character follows
+      {'A', false, -1, {'A', 'a', 'A'}},  // not handled: its character follows
       {'A', true, -1, {'A', 'A', 'A'}},
-      {'A', false, 0, {'A', 'A'}},                  // handled: no character
+      {'A', false, 0, {'A', 'A'}},  // handled: no character
       {'1', true, -1, {'1', '!', '1'}},
-      {platform::vk_minus, true, 0, {'_', 0}},      // code 0: no key down, a character anyway
+      {platform::vk_minus, true, 0, {'_', 0}},  // code 0: no key down, a character anyway
       {platform::vk_apostrophe, true, 0, {'"', 0}},
       {platform::vk_grave, true, -1, {160, '~', 160}},
-      {platform::vk_left, false, -1, {132, 132}},   // no character for the arrows
+      {platform::vk_left, false, -1, {132, 132}},  // no character for the arrows
       {platform::vk_return, false, -1, {13, 13}},
   };
   for (const auto& k : cases) {
@@ -309,10 +312,9 @@ TEST_F(Layer, DefaultScaleFollowsTheDesktopWithinTheScreen) {
     int expected;
   };
   const case_t cases[] = {
-      {"", {0, 0, 1920, 1080}, 1},       // the largest that takes at most three quarters
-      {"", {0, 0, 3840, 2160}, 3},
-      {"2", {0, 0, 3840, 2160}, 2},      // the desktop's factor
-      {"3", {0, 0, 2560, 1440}, 2},      // but never more than fits
+      {"", {0, 0, 1920, 1080}, 1},                                 // the largest that takes at most three quarters
+      {"", {0, 0, 3840, 2160}, 3},  {"2", {0, 0, 3840, 2160}, 2},  // the desktop's factor
+      {"3", {0, 0, 2560, 1440}, 2},                                // but never more than fits
       {"x", {0, 0, 1024, 768}, 1},
   };
   for (const auto& k : cases) {
@@ -330,12 +332,12 @@ TEST_F(Layer, TypedTextArrivesAsOneCharacterPerCodePoint) {
   };
   const std::vector<case_t> cases = {
       {"a1", {'a', '1'}},
-      {"\xC3\xA9\xE2\x82\xAC", {0xE9, 0x20AC}},   // e acute, euro sign
+      {"\xC3\xA9\xE2\x82\xAC", {0xE9, 0x20AC}},  // e acute, euro sign
       {"\xF0\x9F\x98\x80", {0x1F600}},
-      {"a\tb\x7F", {'a', 'b'}},                    // control characters come as keys
-      {"\xC3", {0xFFFD}},                           // cut short
-      {"\xC0\xAFx", {0xFFFD, 'x'}},                // overlong
-      {"\xAFy", {0xFFFD, 'y'}},                     // a stray continuation byte
+      {"a\tb\x7F", {'a', 'b'}},      // control characters come as keys
+      {"\xC3", {0xFFFD}},            // cut short
+      {"\xC0\xAFx", {0xFFFD, 'x'}},  // overlong
+      {"\xAFy", {0xFFFD, 'y'}},      // a stray continuation byte
   };
   for (const auto& k : cases) {
     rec = {};
@@ -415,11 +417,13 @@ TEST(DoubleClick, SameButtonWithinTheTimeAndAFewPixels) {
       {"five pixels off", {{0, 10, 10, 0, false}, {0, 15, 10, 100, false}}},
       {"too slow", {{0, 10, 10, 0, false}, {0, 10, 10, 301, false}}},
       {"other button", {{0, 10, 10, 0, false}, {2, 10, 10, 100, false}}},
-      {"third press starts over", {{0, 1, 1, 0, false}, {0, 1, 1, 50, true}, {0, 1, 1, 100, false}, {0, 1, 1, 150, true}}},
+      {"third press starts over",
+       {{0, 1, 1, 0, false}, {0, 1, 1, 50, true}, {0, 1, 1, 100, false}, {0, 1, 1, 150, true}}},
   };
   for (const auto& k : cases) {
     platform::click_tracker_t clicks(300);
-    for (const auto& p : k.presses) EXPECT_EQ(clicks.press(p.button, {p.x, p.y}, p.ms), p.twice) << k.what << " at " << p.ms;
+    for (const auto& p : k.presses)
+      EXPECT_EQ(clicks.press(p.button, {p.x, p.y}, p.ms), p.twice) << k.what << " at " << p.ms;
   }
 }
 
@@ -502,7 +506,8 @@ TEST(DoubleClick, TheDesktopsTimeFromItsSettings) {
     std::remove((std::string(dir) + "/kdeglobals").c_str());
     if (k.gtk_settings) std::ofstream(gtk + "/settings.ini") << k.gtk_settings;
     if (k.kde_settings) std::ofstream(std::string(dir) + "/kdeglobals") << k.kde_settings;
-    EXPECT_EQ(platform::desktop_double_click_ms(), k.expected) << k.desktop << " " << (k.gtk_settings ? k.gtk_settings : "");
+    EXPECT_EQ(platform::desktop_double_click_ms(), k.expected)
+        << k.desktop << " " << (k.gtk_settings ? k.gtk_settings : "");
   }
   std::remove((gtk + "/settings.ini").c_str());
   std::remove((std::string(dir) + "/kdeglobals").c_str());
@@ -525,11 +530,11 @@ TEST(DialogTool, FilterPairsBecomeEachToolsSyntax) {
                                       "*.rom *.sfc|ROM\n*|All"}));
   // Attached to the editor's window; a name that looks like an option stays a name.
   EXPECT_EQ(platform::dialog_argv("/usr/bin/kdialog", true, "Save", "", "-x.srm", 0x400007),
-            (std::vector<std::string>{"/usr/bin/kdialog", "--title", "Save", "--attach", "4194311",
-                                      "--getsavefilename", "--", "-x.srm"}));
-  EXPECT_EQ(platform::dialog_argv("/usr/bin/zenity", false, "Load", "", "", 0x400007),
-            (std::vector<std::string>{"/usr/bin/zenity", "--file-selection", "--title=Load", "--modal",
-                                      "--attach=4194311"}));
+            (std::vector<std::string>{"/usr/bin/kdialog", "--title", "Save", "--attach", "4194311", "--getsavefilename",
+                                      "--", "-x.srm"}));
+  EXPECT_EQ(
+      platform::dialog_argv("/usr/bin/zenity", false, "Load", "", "", 0x400007),
+      (std::vector<std::string>{"/usr/bin/zenity", "--file-selection", "--title=Load", "--modal", "--attach=4194311"}));
 }
 
 TEST(DialogTool, KdialogFirstOnKdeZenityFirstElsewhere) {
@@ -624,7 +629,8 @@ TEST(ModalDialog, TakesTheMouseAndKeepsInputFromTheWindowsBeneath) {
   hl.tap(dialog, platform::vk_return);
   main.pump();
   for (int e : main_events.events)
-    EXPECT_TRUE(e == platform::event_paint || e == platform::event_create) << "event " << e << " reached the main window";
+    EXPECT_TRUE(e == platform::event_paint || e == platform::event_create)
+        << "event " << e << " reached the main window";
   EXPECT_TRUE(main.running);
   ASSERT_GE(dialog_events.inputs.size(), 2u);
   EXPECT_EQ(dialog_events.inputs[1].mouse_x, 10);

@@ -141,12 +141,9 @@ TEST_F(dialogs_smoke, print_leaves_reached_through_submenus_print_their_reports)
     std::vector<std::string> report;  // the command line's report arguments
   };
   const case_t cases[] = {
-      {{"Print", "Strings"}, 60, {"14"}},
-      {{"Print", "Strings"}, 61, {"65"}},
-      {{"Print", "Characters"}, 153, {"3"}},
-      {{"Print", "Characters"}, 154, {"4"}},
-      {{"Print", "Items"}, 158, {"9"}},
-      {{"Print", "Items", "By Type"}, 160, {"10", "type=helmet;"}},
+      {{"Print", "Strings"}, 60, {"14"}},    {{"Print", "Strings"}, 61, {"65"}},
+      {{"Print", "Characters"}, 153, {"3"}}, {{"Print", "Characters"}, 154, {"4"}},
+      {{"Print", "Items"}, 158, {"9"}},      {{"Print", "Items", "By Type"}, 160, {"10", "type=helmet;"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "foundation/filedata.h"
-#include "tests/support/fixture.h"
 #include "tests/smoke/x_session.h"
+#include "tests/support/fixture.h"
 #include "tests/support/run_program.h"
 
 namespace {

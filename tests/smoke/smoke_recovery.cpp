@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 
 constexpr const char* title = "game.srm - Navero Editor";
 constexpr const char* edited_title = "\\*game.srm - Navero Editor";  // a pattern: the star escaped
-constexpr std::size_t gold = 0x0F + 12;                             // slot 1's gold word
+constexpr std::size_t gold = 0x0F + 12;                              // slot 1's gold word
 
 class recovery_smoke : public editor_session_t {
  public:
@@ -64,8 +64,7 @@ class recovery_smoke : public editor_session_t {
   // Starts again, answers Restore, saves with Ctrl+S and closes: the file gets the edits.
   void restart_and_restore(const navero_edit::recovered_t& copy) {
     ASSERT_NE(start(), 0u) << errors();
-    ASSERT_TRUE(answer("Return")) << "no question about the recovered edits, or it stayed: " << errors()
-                                  << printed();
+    ASSERT_TRUE(answer("Return")) << "no question about the recovered edits, or it stayed: " << errors() << printed();
     const unsigned long w = find_window(session.xdotool, edited_title, 10s);
     ASSERT_NE(w, 0u) << "the restored edits are not shown as unsaved: " << errors() << printed();
     EXPECT_EQ(fixture::read_file(sram), original);

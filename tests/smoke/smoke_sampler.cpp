@@ -8,8 +8,8 @@
 #include "tests/gui/sampler_scene.h"
 #include "tests/smoke/x_session.h"
 
-// This program (with the window layer's smoke tests) opens real windows in its own process: under the sanitizers the X and GL
-// libraries report leaks of their own at exit (our code's are checked by the headless tests).
+// This program (with the window layer's smoke tests) opens real windows in its own process: under the sanitizers the X
+// and GL libraries report leaks of their own at exit (our code's are checked by the headless tests).
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace {

@@ -100,9 +100,7 @@ TEST_F(WindowLayerSmoke, AnXErrorIsReportedAndSurvived) {
   EXPECT_TRUE(top->running);
 }
 
-TEST_F(WindowLayerSmoke, TheScreensaverStaysAllowed) {
-  EXPECT_TRUE(SDL_IsScreenSaverEnabled());
-}
+TEST_F(WindowLayerSmoke, TheScreensaverStaysAllowed) { EXPECT_TRUE(SDL_IsScreenSaverEnabled()); }
 
 TEST_F(WindowLayerSmoke, DesktopDialogsAttachToTheMainWindow) {
   EXPECT_EQ(platform::backend().dialog_parent(), window);

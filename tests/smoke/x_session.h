@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -101,8 +101,8 @@ inline std::string start_xvfb(child_t& xvfb, const std::string& path) {
     std::snprintf(name, sizeof name, ":%d", number);
     int fds[2];
     if (::pipe(fds) != 0) return {};
-    xvfb.pid = spawn({path, name, "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                      "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+    xvfb.pid = spawn({path, name, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten",
+                      "tcp", "-noreset"},
                      fds[1]);
     ::close(fds[1]);
     std::string got;
@@ -131,8 +131,7 @@ inline std::optional<frame_t> parse_ppm(const std::string& data) {
     while (at < data.size() && (std::isspace(static_cast<unsigned char>(data[at])) || data[at] == '#')) {
       if (data[at] == '#')
         while (at < data.size() && data[at] != '\n') ++at;
-      else
-        ++at;
+      else ++at;
     }
     std::size_t start = at;
     while (at < data.size() && !std::isspace(static_cast<unsigned char>(data[at]))) ++at;
@@ -207,13 +206,13 @@ struct x_session_t {
 };
 
 // The outside programs of a session; a missing one fails in CI and skips elsewhere.
-#define SMOKE_REQUIRE_TOOLS(...)                                                            \
-  do {                                                                                      \
-    for (const char* tool_ : {__VA_ARGS__}) {                                               \
-      if (!smoke::find_program(tool_).empty()) continue;                                  \
+#define SMOKE_REQUIRE_TOOLS(...)                                                                  \
+  do {                                                                                            \
+    for (const char* tool_ : {__VA_ARGS__}) {                                                     \
+      if (!smoke::find_program(tool_).empty()) continue;                                          \
       if (smoke::tools_required()) FAIL() << tool_ << " is not installed (scripts/deps.sh test)"; \
-      GTEST_SKIP() << tool_ << " is not installed";                                          \
-    }                                                                                       \
+      GTEST_SKIP() << tool_ << " is not installed";                                               \
+    }                                                                                             \
   } while (0)
 
 }  // namespace smoke

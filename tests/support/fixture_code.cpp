@@ -16,8 +16,8 @@ thread_local code_layout_t last_layout;
 
 // A jump operand filled in once the instruction it names has been written.
 struct patch_t {
-  std::size_t at;    // image offset of the operand
-  int countdown;     // instructions still to come before the target
+  std::size_t at;  // image offset of the operand
+  int countdown;   // instructions still to come before the target
   enum kind_t { rel8, rel16, abs16 } kind;
   std::uint32_t from;  // address the displacement counts from
 };
@@ -25,13 +25,20 @@ struct patch_t {
 class writer_t {
  public:
   writer_t(std::vector<std::uint8_t>& image, rng_t& rng, const qo::region_t& region)
-      : image_(image), rng_(rng), pos_(region.offset), end_(region.offset + region.length),
-        start_(region.offset), base_(region.address) {}
+      : image_(image),
+        rng_(rng),
+        pos_(region.offset),
+        end_(region.offset + region.length),
+        start_(region.offset),
+        base_(region.address) {}
 
   std::uint32_t address() const { return base_ + std::uint32_t(pos_ - start_); }
   std::size_t room() const { return pos_ < end_ ? end_ - pos_ : 0; }
   void byte(std::uint8_t b) { put_u8(image_, pos_++, b); }
-  void word(std::uint16_t w) { byte(std::uint8_t(w)); byte(std::uint8_t(w >> 8)); }
+  void word(std::uint16_t w) {
+    byte(std::uint8_t(w));
+    byte(std::uint8_t(w >> 8));
+  }
 
   // Marks the start of an instruction and resolves patches that were waiting for it.
   void begin_instruction(std::vector<std::uint32_t>& starts) {
@@ -169,11 +176,13 @@ void native_region(std::vector<std::uint8_t>& image, rng_t& rng, const qo::regio
 
 // Operand bytes of a short bytecode opcode of a simple kind.
 int simple_operand_length(std::int32_t kind) {
+  // clang-format off
   switch (kind) {
     case 3: case 6: case 9: case 10: return 1;
     case 4: case 5: case 7: case 8: case 12: return 2;
     default: return 0;
   }
+  // clang-format on
 }
 
 void bytecode_body(writer_t& w, rng_t& rng, std::vector<std::uint32_t>& starts,
@@ -268,8 +277,7 @@ void bytecode_body(writer_t& w, rng_t& rng, std::vector<std::uint32_t>& starts,
         std::uint8_t op;
         do {
           op = std::uint8_t(rng.next(256));
-        } while (op == 0xB7 || op == 0xD5 || op == 0xD9 || op == 0xE9 || op == 0xEA || op == 0xCF ||
-                 op == 0xD6);
+        } while (op == 0xB7 || op == 0xD5 || op == 0xD9 || op == 0xE9 || op == 0xEA || op == 0xCF || op == 0xD6);
         w.byte(op);
         for (int i = 0; i < simple_operand_length(qo::vm_ops[op].kind); ++i) w.byte(rng.byte());
         break;
@@ -312,8 +320,9 @@ void bytecode_region(std::vector<std::uint8_t>& image, rng_t& rng, const qo::reg
 void handler_tables(std::vector<std::uint8_t>& image, rng_t& rng, const std::vector<std::uint32_t>& bios_functions,
                     code_layout_t& layout) {
   for (int i = 0; i < qo::sysop_count; ++i) {
-    std::uint16_t h = bios_functions.empty() ? std::uint16_t(0x8000 + rng.next(0x8000))
-                                             : std::uint16_t(bios_functions[rng.next(std::uint32_t(bios_functions.size()))]);
+    std::uint16_t h = bios_functions.empty()
+                          ? std::uint16_t(0x8000 + rng.next(0x8000))
+                          : std::uint16_t(bios_functions[rng.next(std::uint32_t(bios_functions.size()))]);
     put_u16(image, qo::sysop_table_offset + 2 * std::size_t(i), h);
     layout.sysop_handlers.push_back(h);
   }
@@ -380,7 +389,11 @@ std::string build_code_db(const code_layout_t& layout, std::uint32_t seed) {
     for (std::uint32_t a : starts) {
       std::uint32_t r = rng.next(40);
       if (r == 0) blocks[s + ".labels"][hex(a)] = "lbl_" + hex(a).substr(2);
-      if (r == 1) blocks[(s == "bios" ? "bios" : s == "root" ? "root" : s) + ".comments"][hex(a)] = "note " + hex(a) + "\\nsecond line";
+      if (r == 1)
+        blocks[(s == "bios"   ? "bios"
+                : s == "root" ? "root"
+                              : s) +
+               ".comments"][hex(a)] = "note " + hex(a) + "\\nsecond line";
     }
   }
   for (std::uint32_t a : layout.data)

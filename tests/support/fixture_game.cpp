@@ -18,7 +18,7 @@ void put_field(std::vector<std::uint8_t>& image, std::size_t at, std::string_vie
 // Pronounceable words from a seed.
 std::string word(rng_t& rng, std::size_t max_len) {
   static constexpr const char* syllables[] = {"ka", "to", "mi", "ra", "sen", "yo", "shi", "ku", "na",
-                                              "ha", "ri", "zu", "ga", "mo", "te", "an", "e",  "o"};
+                                              "ha", "ri", "zu", "ga", "mo",  "te", "an",  "e",  "o"};
   std::string w;
   std::size_t want = 2 + rng.next(std::uint32_t(std::max<std::size_t>(max_len, 3) - 1));
   while (w.size() < want) w += syllables[rng.next(std::size(syllables))];
@@ -174,8 +174,7 @@ void add_records(std::vector<std::uint8_t>& image, rng_t& rng) {
   for (int i = 0; i < 95; ++i) {
     auto stat = [&] { return rng.next(4) ? std::uint8_t(rng.next(100)) : std::uint8_t(0); };
     int type = int(rng.next(12) ? rng.next(5) : 5 + rng.next(3));
-    put_equipment(image, i, stat(), stat(), stat(),
-                  equipment_flags(type, int(rng.next(32)), rng.byte()));
+    put_equipment(image, i, stat(), stat(), stat(), equipment_flags(type, int(rng.next(32)), rng.byte()));
   }
   for (bool arms : {false, true}) {
     std::uint8_t start = 0;
@@ -239,8 +238,8 @@ void put_province_name(std::vector<std::uint8_t>& image, int i, std::string_view
   put_field(image, province_names_at + 11 * std::size_t(i), name, 11);
 }
 
-void put_spell(std::vector<std::uint8_t>& image, int i, std::string_view name, std::uint8_t energy,
-               std::uint8_t fx1, std::uint8_t fx2) {
+void put_spell(std::vector<std::uint8_t>& image, int i, std::string_view name, std::uint8_t energy, std::uint8_t fx1,
+               std::uint8_t fx2) {
   std::size_t at = spells_at + 10 * std::size_t(i);
   put_field(image, at, name, 7);
   put_u8(image, at + 7, energy);

@@ -33,8 +33,8 @@ void put_segment(std::vector<std::uint8_t>& image, int i, std::string_view name,
 void put_character(std::vector<std::uint8_t>& image, int i, std::string_view name, std::uint8_t skills,
                    std::uint8_t class_code, std::uint8_t home);
 void put_province_name(std::vector<std::uint8_t>& image, int i, std::string_view name);
-void put_spell(std::vector<std::uint8_t>& image, int i, std::string_view name, std::uint8_t energy,
-               std::uint8_t fx1, std::uint8_t fx2);
+void put_spell(std::vector<std::uint8_t>& image, int i, std::string_view name, std::uint8_t energy, std::uint8_t fx1,
+               std::uint8_t fx2);
 void put_general(std::vector<std::uint8_t>& image, int i, std::string_view name, std::uint8_t a, std::uint8_t b);
 void put_skill(std::vector<std::uint8_t>& image, int i, std::string_view name, std::uint8_t fx1, std::uint8_t fx2);
 struct monster_rec_t {
@@ -58,11 +58,11 @@ void put_shop_list(std::vector<std::uint8_t>& image, bool arms, int list, std::u
                    const std::vector<std::uint8_t>& items);
 
 // Offsets of the tables the writers fill.
-constexpr std::size_t characters_at = 0x1400C, province_names_at = 0x14704, spells_at = 0x1484E,
-                      generals_at = 0x149F2, skills_at = 0x152CC, monsters_at = 0xD806, items_at = 0x1DBBE,
-                      equipment_at = 0x1E4E8, guild_lists_at = 0x432A4, guild_entries_at = 0x432C0,
-                      arms_lists_at = 0x435CA, arms_entries_at = 0x435E6, medic_list_at = 0x43994,
-                      segment_index_at = 0x7800, init_save_at = 0xEFEE;
+constexpr std::size_t characters_at = 0x1400C, province_names_at = 0x14704, spells_at = 0x1484E, generals_at = 0x149F2,
+                      skills_at = 0x152CC, monsters_at = 0xD806, items_at = 0x1DBBE, equipment_at = 0x1E4E8,
+                      guild_lists_at = 0x432A4, guild_entries_at = 0x432C0, arms_lists_at = 0x435CA,
+                      arms_entries_at = 0x435E6, medic_list_at = 0x43994, segment_index_at = 0x7800,
+                      init_save_at = 0xEFEE;
 
 // Save slots (fixture_sram.cpp): a 4096-byte slot with plausible fields and a valid checksum.
 std::vector<std::uint8_t> build_slot(rng_t& rng);

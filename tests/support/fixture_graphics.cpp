@@ -202,8 +202,8 @@ void plan_map(const std::vector<std::uint8_t>& image, plan_t& plan) {
   for (const auto& c : listing::compressed_pictures) {
     if (std::string_view(c.name) != "map") continue;
     std::size_t at = std::size_t(qo::gfx::image_offset(c.address));
-    auto packed = qo::gfx::compress_graphics(*book, planar_tiles(map_pixels(), c.columns,
-                                                                 (map_width / 8) * (map_height / 8)));
+    auto packed =
+        qo::gfx::compress_graphics(*book, planar_tiles(map_pixels(), c.columns, (map_width / 8) * (map_height / 8)));
     if (packed.ok && packed.stream.size() <= room_at(region_starts(), at))
       plan.push_back({at, std::move(packed.stream)});
   }

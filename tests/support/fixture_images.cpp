@@ -87,11 +87,13 @@ std::uint32_t bmp_index(const std::uint8_t* c, int bits) {
 
 std::uint32_t bmp_palette(std::uint32_t i, int bits) {
   std::uint32_t r, g, b, a = 0x10 + i;
+  // clang-format off
   switch (bits) {
     case 1: r = g = b = i ? 255 : 0; break;
     case 4: r = (i >> 2) * 85; g = (i & 3) * 85; b = 128; break;
     default: r = (i >> 5) * 36; g = ((i >> 2) & 7) * 36; b = (i & 3) * 85;
   }
+  // clang-format on
   return (a & 255) << 24 | r << 16 | g << 8 | b;
 }
 

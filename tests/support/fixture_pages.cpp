@@ -12,9 +12,9 @@ namespace {
 
 // The province seed points of the map, provinces 0 to 29.
 constexpr int seeds[30][2] = {
-    {204, 32}, {186, 52},  {202, 58},  {180, 68}, {180, 86}, {162, 70}, {162, 86}, {162, 100}, {180, 100}, {142, 92},
-    {140, 108}, {124, 108}, {132, 74}, {120, 94}, {114, 80}, {108, 90}, {104, 110}, {98, 90},  {88, 76},   {94, 102},
-    {84, 114},  {78, 84},   {56, 66},  {58, 82},  {40, 76},  {44, 98},  {66, 104},  {26, 96},  {12, 90},   {16, 112},
+    {204, 32},  {186, 52},  {202, 58}, {180, 68}, {180, 86}, {162, 70}, {162, 86},  {162, 100}, {180, 100}, {142, 92},
+    {140, 108}, {124, 108}, {132, 74}, {120, 94}, {114, 80}, {108, 90}, {104, 110}, {98, 90},   {88, 76},   {94, 102},
+    {84, 114},  {78, 84},   {56, 66},  {58, 82},  {40, 76},  {44, 98},  {66, 104},  {26, 96},   {12, 90},   {16, 112},
 };
 constexpr double land_reach = 15.0;   // land lies this close to a seed
 constexpr double border_width = 2.0;  // border where the two nearest seeds are about as near
@@ -93,9 +93,9 @@ const std::vector<std::int8_t>& map_provinces() { return the_map().provinces; }
 
 std::array<std::uint16_t, 16> map_palette_words() {
   auto word = [](int r, int g, int b) { return std::uint16_t(r | g << 5 | b << 10); };
-  return {word(0, 0, 0),    word(4, 10, 24),  word(27, 27, 27), word(8, 6, 4),    word(30, 4, 4),  word(4, 28, 6),
-          word(6, 8, 30),   word(30, 28, 2),  word(28, 4, 28),  word(2, 26, 26),  word(31, 16, 2), word(16, 2, 31),
-          word(12, 20, 8),  word(20, 12, 16), word(31, 31, 20), word(10, 31, 18)};
+  return {word(0, 0, 0),   word(4, 10, 24),  word(27, 27, 27), word(8, 6, 4),   word(30, 4, 4),  word(4, 28, 6),
+          word(6, 8, 30),  word(30, 28, 2),  word(28, 4, 28),  word(2, 26, 26), word(31, 16, 2), word(16, 2, 31),
+          word(12, 20, 8), word(20, 12, 16), word(31, 31, 20), word(10, 31, 18)};
 }
 
 const std::array<std::string, 3>& magic_group_names() {

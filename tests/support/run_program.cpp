@@ -87,7 +87,8 @@ run_result_t run_program(const std::vector<std::string>& argv, const std::string
       if (got > 0) {
         (fds[i].fd == out[0] ? r.out : r.err).append(buf, std::size_t(got));
       } else if (got == 0 || errno != EINTR) {
-        if (fds[i].fd == out[0]) out_open = false; else err_open = false;
+        if (fds[i].fd == out[0]) out_open = false;
+        else err_open = false;
       }
     }
   }

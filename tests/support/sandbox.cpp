@@ -17,7 +17,7 @@ namespace fixture {
 namespace {
 
 // Variables the product or the tools read for the user's folders and temporary files.
-constexpr const char* redirected[] = {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME",
+constexpr const char* redirected[] = {"HOME",           "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME",
                                       "XDG_STATE_HOME", "TMPDIR"};
 
 struct sandbox_t {
@@ -55,7 +55,7 @@ class listener_t : public ::testing::EmptyTestEventListener {
       ADD_FAILURE() << "cannot create a temporary folder below " << base_folder();
       return;
     }
-    const std::string values[] = {s.folder + "home", s.folder + "home/.local/share", s.folder + "home/.cache",
+    const std::string values[] = {s.folder + "home",         s.folder + "home/.local/share", s.folder + "home/.cache",
                                   s.folder + "home/.config", s.folder + "home/.local/state", s.folder + "tmp"};
     s.saved.clear();
     for (std::size_t k = 0; k < std::size(redirected); ++k) {
@@ -71,10 +71,8 @@ class listener_t : public ::testing::EmptyTestEventListener {
     sandbox_t& s = current();
     if (s.folder.empty()) return;
     for (std::size_t k = 0; k < s.saved.size(); ++k) {
-      if (s.saved[k])
-        ::setenv(redirected[k], s.saved[k]->c_str(), 1);
-      else
-        ::unsetenv(redirected[k]);
+      if (s.saved[k]) ::setenv(redirected[k], s.saved[k]->c_str(), 1);
+      else ::unsetenv(redirected[k]);
     }
     std::error_code ignored;
     for (const std::string& f : s.extra) std::filesystem::remove_all(f, ignored);

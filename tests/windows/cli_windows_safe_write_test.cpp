@@ -67,7 +67,8 @@ TEST(windows_safe_write, replaces_the_file_and_keeps_a_real_backup) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(holds(path, expected));
   EXPECT_TRUE(holds(path + ".bak", text(f.stale)));
-  struct stat live {}, backup {};
+  struct stat live {
+  }, backup{};
   ASSERT_EQ(::stat(path.c_str(), &live), 0);
   ASSERT_EQ(::stat((path + ".bak").c_str(), &backup), 0);
   EXPECT_NE(live.st_ino, backup.st_ino) << "the backup must be a copy, not another name of the file";

@@ -28,8 +28,7 @@ class windows_editor_t : public smoke::editor_session_t {
     while (std::chrono::steady_clock::now() < end) {
       std::this_thread::sleep_for(500ms);
       std::optional<smoke::frame_t> now = smoke::grab(import_, window);
-      if (now && last && now->width == last->width && now->height == last->height && now->rgb == last->rgb)
-        return now;
+      if (now && last && now->width == last->width && now->height == last->height && now->rgb == last->rgb) return now;
       last = now;
     }
     return std::nullopt;
@@ -74,8 +73,8 @@ TEST_F(windows_editor_t, shows_the_rom_and_save_as_the_linux_build_does) {
 
   ASSERT_TRUE(xdo({"mousemove", "1279", "1023"}));
   smoke::child_t windows_editor;
-  windows_editor.pid = smoke::spawn({wine, exe, rom, sram, "--scale", "1"}, -1, folder + "wine-out.txt",
-                                    folder + "wine-err.txt");
+  windows_editor.pid =
+      smoke::spawn({wine, exe, rom, sram, "--scale", "1"}, -1, folder + "wine-out.txt", folder + "wine-err.txt");
   unsigned long windows_window = smoke::find_window(session.xdotool, title, 90s);
   ASSERT_NE(windows_window, 0u) << fixture::read_file(folder + "wine-err.txt");
   std::optional<smoke::frame_t> windows_frame = settled_frame(windows_window);

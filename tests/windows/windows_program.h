@@ -59,13 +59,13 @@ inline run_result_t run_windows(const std::string& wine, const std::string& prog
 
 // Skips the test unless the Windows build is asked for; there, a missing program or Wine
 // is a failure. Sets `wine` to Wine's path.
-#define NAVERO_NEED_WINDOWS_BUILD(wine)                                                            \
-  std::string wine;                                                                                \
-  do {                                                                                             \
-    std::string bin_ = fixture::windows_bin();                                                     \
-    if (bin_.empty()) GTEST_SKIP() << "NAVERO_WINDOWS_BIN is not set (no Windows build to test)";  \
-    wine = fixture::find_program("wine");                                                          \
-    ASSERT_FALSE(wine.empty()) << "wine is not installed (Debian packages wine and wine64)";      \
+#define NAVERO_NEED_WINDOWS_BUILD(wine)                                                             \
+  std::string wine;                                                                                 \
+  do {                                                                                              \
+    std::string bin_ = fixture::windows_bin();                                                      \
+    if (bin_.empty()) GTEST_SKIP() << "NAVERO_WINDOWS_BIN is not set (no Windows build to test)";   \
+    wine = fixture::find_program("wine");                                                           \
+    ASSERT_FALSE(wine.empty()) << "wine is not installed (Debian packages wine and wine64)";        \
     ASSERT_EQ(::access((bin_ + "navero.exe").c_str(), R_OK), 0) << bin_ << "navero.exe is missing"; \
-    fixture::use_build_wine_prefix(bin_);                                                          \
+    fixture::use_build_wine_prefix(bin_);                                                           \
   } while (0)
