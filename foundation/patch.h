@@ -20,6 +20,9 @@ struct patch_result_t {
 // source and repeats runs of one byte from the target; IPS writes changed runs
 // (run-length records for runs of one byte) and a truncation when target is
 // shorter. IPS offsets are 24 bits: files larger than 16 MiB are refused.
+// Appends a BPS variable-length number: seven bits a byte, the top bit ending it.
+void put_bps_number(std::vector<std::uint8_t>& out, std::uint64_t v);
+
 patch_result_t create_bps(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target);
 patch_result_t create_ips(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target);
 

@@ -11,21 +11,6 @@ namespace {
 
 enum action_t : std::uint64_t { source_read = 0, target_read = 1, source_copy = 2, target_copy = 3 };
 
-// Seven bits a byte, the top bit ending the number; one is taken off after
-// every byte but the last so that each number has one spelling.
-void put_number(std::vector<std::uint8_t>& out, std::uint64_t v) {
-  for (;;) {
-    std::uint8_t x = std::uint8_t(v & 0x7F);
-    v >>= 7;
-    if (v == 0) {
-      out.push_back(0x80 | x);
-      return;
-    }
-    out.push_back(x);
-    --v;
-  }
-}
-
 void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int k = 0; k < 4; ++k) out.push_back(std::uint8_t(v >> (8 * k)));
 }
@@ -96,13 +81,27 @@ bool move_offset(std::uint64_t code, std::uint64_t& offset, std::uint64_t limit)
 
 }  // namespace
 
+// One is taken off after every byte but the last so that each number has one spelling.
+void put_bps_number(std::vector<std::uint8_t>& out, std::uint64_t v) {
+  for (;;) {
+    std::uint8_t x = std::uint8_t(v & 0x7F);
+    v >>= 7;
+    if (v == 0) {
+      out.push_back(0x80 | x);
+      return;
+    }
+    out.push_back(x);
+    --v;
+  }
+}
+
 patch_result_t create_bps(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target) {
   patch_result_t r;
   std::vector<std::uint8_t>& out = r.bytes;
   out = {'B', 'P', 'S', '1'};
-  put_number(out, source.size());
-  put_number(out, target.size());
-  put_number(out, 0);  // no metadata
+  put_bps_number(out, source.size());
+  put_bps_number(out, target.size());
+  put_bps_number(out, 0);  // no metadata
 
   const std::size_t n = target.size();
   auto same = [&](std::size_t i) { return i < source.size() && source[i] == target[i]; };
@@ -119,19 +118,19 @@ patch_result_t create_bps(std::span<const std::uint8_t> source, std::span<const 
     if (same(i)) {
       std::size_t k = i;
       while (k < n && same(k)) ++k;
-      put_number(out, source_read | (std::uint64_t(k - i - 1) << 2));
+      put_bps_number(out, source_read | (std::uint64_t(k - i - 1) << 2));
       i = k;
       continue;
     }
     std::size_t run = run_of_one_byte(i);
     if (run >= worth_repeating) {
       // One byte read, the rest copied from it: the copy reads its own output.
-      put_number(out, target_read);
+      put_bps_number(out, target_read);
       out.push_back(target[i]);
       std::uint64_t from = i;
       std::uint64_t code = from >= target_offset ? (from - target_offset) << 1 : ((target_offset - from) << 1) | 1;
-      put_number(out, target_copy | (std::uint64_t(run - 2) << 2));
-      put_number(out, code);
+      put_bps_number(out, target_copy | (std::uint64_t(run - 2) << 2));
+      put_bps_number(out, code);
       target_offset = from + run - 1;
       i += run;
       continue;
@@ -149,7 +148,7 @@ patch_result_t create_bps(std::span<const std::uint8_t> source, std::span<const 
       if (k > i && run_of_one_byte(k) >= worth_repeating) break;
       ++k;
     }
-    put_number(out, target_read | (std::uint64_t(k - i - 1) << 2));
+    put_bps_number(out, target_read | (std::uint64_t(k - i - 1) << 2));
     out.insert(out.end(), target.begin() + std::ptrdiff_t(i), target.begin() + std::ptrdiff_t(k));
     i = k;
   }

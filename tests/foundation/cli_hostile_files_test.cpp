@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/patch.h"
 #include "tests/support/fixture.h"
 #include "tests/support/run_program.h"
 
@@ -39,19 +40,6 @@ void put_u32(bytes_t& out, std::uint32_t v, bool big_endian = false) {
   for (int k = 0; k < 4; ++k) out.push_back(std::uint8_t(v >> (8 * (big_endian ? 3 - k : k))));
 }
 
-// The BPS variable-length number.
-void put_number(bytes_t& out, std::uint64_t v) {
-  for (;;) {
-    std::uint8_t x = std::uint8_t(v & 0x7F);
-    v >>= 7;
-    if (v == 0) {
-      out.push_back(0x80 | x);
-      return;
-    }
-    out.push_back(x);
-    --v;
-  }
-}
 
 std::uint32_t crc_of(const bytes_t& b) { return std::uint32_t(::crc32(0, b.data(), uInt(b.size()))); }
 
@@ -72,13 +60,13 @@ std::uint32_t crc_of_zeros(std::uint64_t size) {
 // a copy of it that reads its own output. With a wrong target CRC when asked.
 bytes_t expanding_bps(const bytes_t& source, std::uint64_t target_size, bool true_crc) {
   bytes_t p = bytes_of("BPS1");
-  put_number(p, source.size());
-  put_number(p, target_size);
-  put_number(p, 0);
-  put_number(p, 1);  // target read of one byte
+  qo::put_bps_number(p, source.size());
+  qo::put_bps_number(p, target_size);
+  qo::put_bps_number(p, 0);
+  qo::put_bps_number(p, 1);  // target read of one byte
   p.push_back(0);
-  put_number(p, ((target_size - 2) << 2) | 3);  // target copy of the rest
-  put_number(p, 0);
+  qo::put_bps_number(p, ((target_size - 2) << 2) | 3);  // target copy of the rest
+  qo::put_bps_number(p, 0);
   put_u32(p, crc_of(source));
   put_u32(p, true_crc ? crc_of_zeros(target_size) : 0x12345678);
   put_u32(p, crc_of(p));
