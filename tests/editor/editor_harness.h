@@ -2,9 +2,12 @@
 // gui_t on the headless backend, frames, clicks, keys, typing, menu choices by dotted path,
 // and captured console output.
 #pragma once
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -28,6 +31,29 @@ namespace platform = qo::platform;
 namespace gui = qo::gui;
 using qo::point_t;
 using qo::rect_t;
+
+// Standard output goes to a file while alive, as when the editor is started from a desktop:
+// what is printed reaches the console window and not the test's log.
+class stdout_to_file_t {
+ public:
+  explicit stdout_to_file_t(const std::string& path) {
+    std::fflush(stdout);
+    saved_ = ::dup(STDOUT_FILENO);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    ::dup2(fd, STDOUT_FILENO);
+    ::close(fd);
+  }
+  ~stdout_to_file_t() {
+    std::fflush(stdout);
+    ::dup2(saved_, STDOUT_FILENO);
+    ::close(saved_);
+  }
+  stdout_to_file_t(const stdout_to_file_t&) = delete;
+  stdout_to_file_t& operator=(const stdout_to_file_t&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 
 // The fixture files of one test, in a fresh folder that is removed afterwards.
 struct fixture_files_t {

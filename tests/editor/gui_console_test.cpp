@@ -1,7 +1,5 @@
 // The console window on the headless backend: it opens with the first report when no
 // terminal shows standard output, holds exactly what was printed, and its keys and mouse.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 
@@ -15,26 +13,7 @@ using editor_harness::editor_t;
 using editor_harness::fixture_files_t;
 namespace platform = qo::platform;
 
-// Standard output goes to a file while alive, as when the editor is started from a desktop
-// (and the test's own messages are not lost in it).
-class stdout_to_file_t {
- public:
-  explicit stdout_to_file_t(const std::string& path) {
-    std::fflush(stdout);
-    saved_ = ::dup(STDOUT_FILENO);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    ::dup2(fd, STDOUT_FILENO);
-    ::close(fd);
-  }
-  ~stdout_to_file_t() {
-    std::fflush(stdout);
-    ::dup2(saved_, STDOUT_FILENO);
-    ::close(saved_);
-  }
-
- private:
-  int saved_ = -1;
-};
+using editor_harness::stdout_to_file_t;
 
 class editor_console : public ::testing::Test {
  public:

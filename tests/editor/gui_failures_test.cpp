@@ -1,9 +1,7 @@
 // Commands that fail in the window: the state stays as it was and a message box gives the
 // reason the console line gives; Discard removes the recovery copy whichever way it was
 // reached; a report asked for after the console was closed shows it again.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 
@@ -25,30 +23,9 @@ using editor_harness::editor_t;
 using editor_harness::fixture_files_t;
 namespace platform = qo::platform;
 
+using editor_harness::stdout_to_file_t;
+
 enum answer_t { save = 0, discard = 1, cancel = 2 };
-
-// Standard output goes to a file while alive, as when the editor is started from a desktop:
-// what is printed reaches the console window and not the test's log.
-class stdout_to_file_t {
- public:
-  explicit stdout_to_file_t(const std::string& path) {
-    std::fflush(stdout);
-    saved_ = ::dup(STDOUT_FILENO);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    ::dup2(fd, STDOUT_FILENO);
-    ::close(fd);
-  }
-  ~stdout_to_file_t() {
-    std::fflush(stdout);
-    ::dup2(saved_, STDOUT_FILENO);
-    ::close(saved_);
-  }
-  stdout_to_file_t(const stdout_to_file_t&) = delete;
-  stdout_to_file_t& operator=(const stdout_to_file_t&) = delete;
-
- private:
-  int saved_ = -1;
-};
 
 // What the user sees and owns: data, file names, history, status texts, logo and the pixels.
 struct state_t {
