@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/bench_editor.h"
 #include "bench/bench_menu.h"
 #include "editor/gui.h"
 #include "foundation/system.h"
@@ -16,31 +17,10 @@
 namespace {
 
 // One editor for all benchmarks: loading the cartridge builds its picture catalogue.
-struct editor_fixture_t {
-  std::string folder = fixture::temp_folder("bench-editor");
-  std::unique_ptr<navero_edit::gui_t> gui;
-
-  editor_fixture_t() {
-    qo::platform::use_headless();
-    fixture::write_file(folder + "game.sfc", fixture::build_rom(1));
-    fixture::write_file(folder + "game.srm", fixture::build_sram(1));
-    navero_edit::initial_files_t files{folder, "game.sfc", folder, "game.srm"};
-    qo::output_capture_t quiet;  // the load's own lines
-    gui = std::make_unique<navero_edit::gui_t>(files);
-    gui->build_ui();
-    gui->root->surface()->show();
-    gui->window->show();
-    for (int i = 0; i < 3; ++i) gui->tick();
-  }
-  ~editor_fixture_t() {
-    gui.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  }
-};
+using editor_fixture_t = bench::headless_editor_t;
 
 editor_fixture_t& editor() {
-  static editor_fixture_t e;
+  static editor_fixture_t e("bench-editor");
   return e;
 }
 

@@ -12,6 +12,7 @@
 #include <numeric>
 #include <vector>
 
+#include "bench/bench_editor.h"
 #include "bench/bench_support.h"
 #include "editor/gui.h"
 #include "foundation/system.h"
@@ -21,36 +22,10 @@
 
 namespace {
 
-struct editor_fixture_t {
-  std::string folder = fixture::temp_folder("bench-editor-latency");
-  qo::platform::headless_t* hl = nullptr;
-  std::unique_ptr<navero_edit::gui_t> gui;
-
-  editor_fixture_t() {
-    hl = &qo::platform::use_headless();
-    fixture::write_file(folder + "game.sfc", fixture::build_rom(1));
-    fixture::write_file(folder + "game.srm", fixture::build_sram(1));
-    navero_edit::initial_files_t files{folder, "game.sfc", folder, "game.srm"};
-    qo::output_capture_t quiet;  // the load's own lines
-    gui = std::make_unique<navero_edit::gui_t>(files);
-    gui->build_ui();
-    gui->root->surface()->show();
-    gui->window->show();
-    for (int i = 0; i < 3; ++i) step();
-  }
-  void step() {
-    hl->advance(17);
-    gui->tick();
-  }
-  ~editor_fixture_t() {
-    gui.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  }
-};
+using editor_fixture_t = bench::headless_editor_t;
 
 editor_fixture_t& editor() {
-  static editor_fixture_t e;
+  static editor_fixture_t e("bench-editor-latency");
   return e;
 }
 
