@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "app/cli/cli.h"
-#include "app/cli/cli_graphics_files.h"
+#include "app/cli/cli_game_files.h"
 #include "disasm/exports.h"
 
 namespace navero_cli {
@@ -29,7 +29,7 @@ int export_bitmaps(const args_t& args) {
   }
   if (positional.size() != 3 || positional[2].empty()) return usage_error("export");
   navero_edit::data_t data;
-  if (!graphics::load_rom(data, positional[1])) return exit_failed;
+  if (!load_rom_file(data, positional[1])) return exit_failed;
   std::string folder = positional[2];
   if (folder.back() != '/') folder += '/';
   return report(navero_edit::export_data_summary(data, navero_edit::export_bitmaps, folder, format));
@@ -39,7 +39,7 @@ int run_export(const args_t& args) {
   if (!args.empty() && args[0] == "bitmaps") return export_bitmaps(args);
   if ((args.size() == 2 || args.size() == 3) && args[0] == "rom") {
     navero_edit::data_t data;
-    if (!graphics::load_rom(data, args[1])) return exit_failed;
+    if (!load_rom_file(data, args[1])) return exit_failed;
     std::string folder = args.size() == 3 ? args[2] : std::string();
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return report(navero_edit::export_data_summary(data, navero_edit::export_rom, folder));

@@ -29,7 +29,7 @@ inline bool use_db_option(const options_t& options, navero_edit::data_t& data) {
   return true;
 }
 
-// Loads the ROM (its own lines go to standard output); false after an error message.
+// Loads the ROM (its own lines go to standard error); false after an error message.
 inline bool load_rom_file(navero_edit::data_t& data, const std::string& path) {
   if (!check_input(path, navero_edit::rom_file_kind, "ROM file")) return false;
   qo::path_parts_t parts = qo::path_parts(path);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/cli/cli.h"
-#include "app/cli/cli_graphics_files.h"
+#include "app/cli/cli_game_files.h"
 #include "foundation/system.h"
 #include "graphics/catalogue.h"
 #include "graphics/compress.h"
@@ -27,7 +27,7 @@ int decompress(const args_t& args) {
     return usage_error("gfx");
   }
   navero_edit::data_t data;
-  if (!graphics::load_rom(data, args[1])) return exit_failed;
+  if (!load_rom_file(data, args[1])) return exit_failed;
   std::vector<std::uint8_t> out;
   auto r = qo::gfx::decompress_graphics(data.image(), address, out);
   if (!r.ok()) {
@@ -58,7 +58,7 @@ bool decodes_back(std::span<const std::uint8_t> image, const std::vector<std::ui
 
 int compress(const args_t& args) {
   navero_edit::data_t data;
-  if (!graphics::load_rom(data, args[1])) return exit_failed;
+  if (!load_rom_file(data, args[1])) return exit_failed;
   qo::filedata_t in;
   // The size is checked before the file is read: a stream holds at most this many bytes.
   if (!load_input(in, args[2], qo::file_kind_t{"graphics stream", qo::gfx::max_compress_input})) return exit_failed;
@@ -131,7 +131,7 @@ int import(const args_t& args) {
     return usage_error("gfx");
   }
   navero_edit::data_t data;
-  if (!graphics::load_rom(data, rom)) return exit_failed;
+  if (!load_rom_file(data, rom)) return exit_failed;
   qo::filedata_t file;
   if (!load_input(file, picture_path, qo::gfx::picture_file)) return exit_failed;
   std::vector<std::uint8_t> image(data.image().begin(), data.image().end());
