@@ -224,18 +224,7 @@ namespace {
 // A BPS patch from an empty source to `size` bytes of 'z': one byte read, the rest copied from it.
 bytes_t expanding(std::uint64_t size) {
   bytes_t p = of("BPS1");
-  auto number = [&p](std::uint64_t v) {
-    for (;;) {
-      std::uint8_t x = std::uint8_t(v & 0x7F);
-      v >>= 7;
-      if (v == 0) {
-        p.push_back(0x80 | x);
-        return;
-      }
-      p.push_back(x);
-      --v;
-    }
-  };
+  auto number = [&p](std::uint64_t v) { qo::put_bps_number(p, v); };
   number(0);
   number(size);
   number(0);
