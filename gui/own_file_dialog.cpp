@@ -235,7 +235,10 @@ void own_file_dialog_t::type(int ch) {
   if (ch < 32 || ch == 127 || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return;
   focus_ = focus_field;
   say("");
-  if (ch < 0x80) {
+  if (ch == '/' && !field_.empty() && field_.back() == '/') {
+    // A slash on the folder shown starts a path from the root; elsewhere a doubled slash is dropped.
+    if (field_ == folder_) field_ = "/";
+  } else if (ch < 0x80) {
     field_ += char(ch);
   } else {
     int extra = ch < 0x800 ? 1 : ch < 0x10000 ? 2 : 3;

@@ -82,6 +82,22 @@ TEST_F(OwnDialog, KeysMouseAndCloseThroughItsWindow) {
   typed.step();
   EXPECT_EQ(typed.field(), folder + "\xC3\xA9t");
 
+  // A path typed from a slash replaces the folder shown; a doubled slash is left out.
+  const struct {
+    const char* text;
+    std::string field;
+  } slashes[] = {
+      {"/tmp/x", "/tmp/x"},
+      {"sub//a.rom", folder + "sub/a.rom"},
+      {"//", "/"},
+  };
+  for (const auto& c : slashes) {
+    own_file_dialog_t d(false, "Load", "", folder);
+    hl->text(d.window(), c.text);
+    d.step();
+    EXPECT_EQ(d.field(), c.field) << c.text;
+  }
+
   own_file_dialog_t missing(false, "Load", "", folder + "nothing.rom");
   hl->tap(missing.window(), platform::vk_return);
   missing.step();
