@@ -85,6 +85,7 @@ struct layer_state_t {
   std::int64_t wake = -1;          // when the next frame is wanted at the latest (-1: not asked)
   bool frame_requested = false;    // the next wait returns at once
   bool last_wait_skipped = false;  // the previous wait returned at once on request
+  int dialog_programs = 0;         // desktop dialog programs open now (our windows take no input)
 };
 layer_state_t& state();
 
@@ -105,6 +106,9 @@ void dispatch_activate(window_t& top, bool active);
 void dispatch_paint(window_t& top, const rect_t<int>& r);
 // Timer ticks and pending paints of every window; run at the end of a pump.
 void run_timers_and_paints();
+// The idle while a desktop dialog program is open: events are read (our windows take no input
+// then) and what the dialog uncovers is repainted.
+void keep_windows_painted();
 bool is_alive(const window_t* w);
 
 // The window a modal dialog belongs to: the newest open dialog, else the main window

@@ -101,6 +101,12 @@ std::vector<std::string> dialog_argv(const std::string& tool, bool save, const s
 }
 
 program_output_t run_dialog_program(std::vector<std::string> args, const std::function<void()>& idle) {
+  struct open_t {
+    open_t() { ++state().dialog_programs; }
+    ~open_t() { --state().dialog_programs; }
+    open_t(const open_t&) = delete;
+    open_t& operator=(const open_t&) = delete;
+  } open;
   program_output_t result;
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());

@@ -32,7 +32,8 @@ struct program_output_t {
   int error = 0;
   std::string out;
 };
-// Runs a dialog program from its argument vector (no shell); idle runs while it is open.
+// Runs a dialog program from its argument vector (no shell); idle runs while it is open. Our
+// windows take no input until it ends.
 program_output_t run_dialog_program(std::vector<std::string> args, const std::function<void()>& idle = {});
 
 // Runs the tool; idle runs while it is open (to keep our windows painted).

@@ -28,7 +28,7 @@ int ask_question(const std::string& title, const std::string& text, const std::v
   if (!tool.empty()) {
     // Modal to the editor's window and above it, as the file dialogs are.
     const program_output_t run =
-        run_dialog_program(question_argv(tool, title, text, answers, backend().dialog_parent()));
+        run_dialog_program(question_argv(tool, title, text, answers, backend().dialog_parent()), keep_windows_painted);
     const int code = run.exited ? run.code : -1;
     const std::string& out = run.out;
     if (is_kdialog(tool)) {

@@ -360,13 +360,7 @@ class sdl_backend_t final : public backend_t {
     }
     // Modal to the main window and above it: a dialog behind the editor looks like a freeze.
     unsigned long parent = dialog_parent();
-    return run_dialog_tool(
-        tool, save, title, filter, name,
-        [this] {
-          pump();
-          run_timers_and_paints();
-        },
-        parent);
+    return run_dialog_tool(tool, save, title, filter, name, keep_windows_painted, parent);
   }
 
   unsigned long dialog_parent() override {

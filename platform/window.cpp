@@ -147,6 +147,7 @@ window_t* open_dialog() {
 }
 
 bool blocked_by_dialog(window_t& top) {
+  if (state().dialog_programs > 0) return true;
   window_t* dialog = open_dialog();
   return dialog && top.top_level() != dialog;
 }
@@ -281,6 +282,11 @@ void dispatch_paint(window_t& top, const rect_t<int>& r) {
     point_t<int> at{surface->rect.left, surface->rect.top};
     surface->invalidate(r.moved(-at.x, -at.y));
   }
+}
+
+void keep_windows_painted() {
+  backend().pump();
+  run_timers_and_paints();
 }
 
 void run_timers_and_paints() {

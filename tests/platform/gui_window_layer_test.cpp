@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -600,6 +601,47 @@ TEST(DialogTool, RunsTheToolWithoutAShell) {
   std::ifstream in(args_file);
   std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(all.find("--title=Pick $(HOME) `x`\n"), std::string::npos);  // taken literally
+}
+
+// While a desktop dialog program is open, our windows repaint what it uncovers and take no
+// input; the program here ends only once the main window has painted.
+TEST(DialogTool, WindowsKeepPaintingAndTakeNoInputWhileTheProgramIsOpen) {
+  auto& hl = platform::use_headless();
+  const std::string dir = fixture::program_temp_folder("dialog");
+  ASSERT_FALSE(dir.empty());
+  const std::string tool = dir + "zenity", painted = dir + "painted";
+  std::ofstream(tool) << "#!/bin/sh\nfor i in $(seq 200); do [ -e '" << painted
+                      << "' ] && exit 0; sleep 0.05; done\nexit 3\n";
+  ::chmod(tool.c_str(), 0755);
+
+  recorder_t rec;
+  auto record = rec.handler();
+  window_t main(platform::kind_main, "main", {100, 100, 500, 400}, nullptr, [&](window_t& w, int event) {
+    if (event == platform::event_paint) std::ofstream(painted) << "x";
+    return record(w, event);
+  });
+  ASSERT_TRUE(main.create());
+  main.show();
+  main.pump();
+  rec.clear();
+
+  hl.click(main, 5, 5);
+  hl.tap(main, 'A');
+  hl.text(main, "x");
+  hl.wheel(main, 1);
+  hl.close(main);
+  main.invalidate({0, 0, 10, 10});
+  const platform::program_output_t run = platform::run_dialog_program({tool}, platform::keep_windows_painted);
+  EXPECT_TRUE(run.exited);
+  EXPECT_EQ(run.code, 0) << "the main window did not paint while the program was open";
+  for (int e : rec.events) EXPECT_EQ(e, platform::event_paint) << "event " << e << " reached the main window";
+  EXPECT_TRUE(main.running);
+
+  // Once it has ended, the window takes input again.
+  hl.click(main, 5, 5);
+  main.pump();
+  EXPECT_EQ(rec.count(platform::event_left_down), 1);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
