@@ -50,7 +50,9 @@ class editor_session_t : public ::testing::Test {
 
   // Starts the editor on the files and waits for its window titled so; 0 when none appeared.
   unsigned long start_editor(const std::vector<std::string>& files, const std::string& title) {
-    std::vector<std::string> argv{fixture::bin_path("navero-editor")};
+    // A path with no desktop dialog program on it: the editor asks through its own dialogs,
+    // which the tests drive, whatever the machine has installed.
+    std::vector<std::string> argv{"/usr/bin/env", "PATH=" + folder, fixture::bin_path("navero-editor")};
     argv.insert(argv.end(), files.begin(), files.end());
     argv.insert(argv.end(), {"--scale", "1"});
     editor.pid = spawn(argv, -1, out, folder + "err.txt");

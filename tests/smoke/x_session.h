@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -84,11 +85,17 @@ inline pid_t spawn(const std::vector<std::string>& argv, int keep_fd = -1, const
 // autolaunch can stall a program's start for a long time) and a private runtime folder.
 inline void bare_session_environment() {
   ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-  static std::string runtime = [] {
-    char dir[] = "/tmp/navero_runtime_XXXXXX";
-    return ::mkdtemp(dir) ? std::string(dir) : std::string("/tmp");
+  // Removed when the test program ends, with whatever the programs left in it.
+  static char dir[] = "/tmp/navero_runtime_XXXXXX";
+  static const bool made = [] {
+    if (!::mkdtemp(dir)) return false;
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    });
+    return true;
   }();
-  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", made ? dir : "/tmp", 1);
 }
 
 // Starts Xvfb; returns the display name. The display number comes from our process id:
