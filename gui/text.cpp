@@ -218,7 +218,8 @@ void text_t::draw(gui_context_t& ctx) {
     }
   }
   p.mode = saved;
-  element_t::draw(ctx);
+  // An empty field (a value not loaded yet) has nothing to point at.
+  if (!full_text.empty()) element_t::draw(ctx);
 }
 
 }  // namespace qo::gui

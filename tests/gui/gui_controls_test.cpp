@@ -123,6 +123,24 @@ TEST_F(controls_test, same_text_again_invalidates_nothing) {
   EXPECT_TRUE(t->dirty);
 }
 
+// A hovered text shows the highlight where it has something to point at, not where it is empty.
+TEST_F(controls_test, an_empty_text_shows_no_hover_highlight) {
+  const struct {
+    const char* text;
+    int left;
+  } cases[] = {{"7", 200}, {"", 260}};
+  for (const auto& c : cases) {
+    auto* t = add(new text_t({c.left, 10, c.left + 50, 30}, c.text, nullptr, 0));
+    t->layer = 3;  // the layer the pointer's hover is looked for in
+    t->hoverable = true;
+    t->colour = {1, 1, 1, 1};
+    root->render();
+    move(c.left + 40, 20);
+    ASSERT_TRUE(t->hovered) << '"' << c.text << '"';
+    EXPECT_EQ(pixel(c.left + 45, 12) == white, *c.text != 0) << '"' << c.text << '"';
+  }
+}
+
 TEST_F(controls_test, text_shadow_underline_strike_and_caret_pixels) {
   auto font = harness::block_font();
   auto* t = add(new text_t({20, 20, 60, 40}, "XX", nullptr, 0));
